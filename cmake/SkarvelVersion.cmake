@@ -1,0 +1,9 @@
+# The program's version numbers and names: the one place the Windows version resource,
+# skarvel-convert --version and the Linux build take them from.
+set(SKARVEL_FILE_VERSION "${PROJECT_VERSION}")  # 1.0.1.1
+set(SKARVEL_PRODUCT_VERSION "1.0.0.0")
+set(SKARVEL_PRODUCT_NAME "Skarvel")
+set(SKARVEL_COMPANY_NAME "Skarvel developers")
+set(SKARVEL_INTERNAL_NAME "skarvel")
+set(SKARVEL_COPYRIGHT "Copyright (C) 2026 Skarvel developers")
+set(SKARVEL_COMMENTS "Converts flight plans (.pln) into route files (.rte) for airliner add-ons")

@@ -1,0 +1,114 @@
+// Plan-to-route conversion: the lines of one flight plan into the lines of one route file.
+#include "core/convert.h"
+
+#include <string>
+
+#include "core/route.h"
+#include "core/text.h"
+#include "core/waypoint.h"
+
+namespace skarvel {
+
+namespace {
+
+constexpr std::string_view kWaypointPrefix = "waypoint.";
+constexpr std::int64_t kMaxWaypointIndex = 2147483647;
+
+// The index of a "waypoint.N" name as a lookup of "waypoint." + N in decimal would find it:
+// no sign, no leading zero, no blank. -1 for any other name.
+std::int64_t WaypointIndexOf(std::string_view name) {
+  if (name.size() <= kWaypointPrefix.size() ||
+      !SameTextAscii(name.substr(0, kWaypointPrefix.size()), kWaypointPrefix))
+    return -1;
+  const std::string_view digits = name.substr(kWaypointPrefix.size());
+  if (digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) return -1;
+  std::int64_t index = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    index = index * 10 + (c - '0');
+  }
+  return index <= kMaxWaypointIndex ? index : -1;
+}
+
+}  // namespace
+
+TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan), WaypointLines(plan.Count(), kNone) {
+  std::string_view name, value;
+  for (std::size_t i = 0; i < plan.Count(); ++i) {
+    if (!SplitKeyLine(plan[i], name, value)) continue;
+    // The first line with a name wins, as in a lookup that searches from the top.
+    const std::int64_t index = WaypointIndexOf(name);
+    if (index >= 0) {
+      // The count needs one line for each index below it, so higher indices never count.
+      if (static_cast<std::size_t>(index) < WaypointLines.size() && WaypointLines[index] == kNone)
+        WaypointLines[index] = i;
+    } else if (AppVersionLine == kNone && SameTextAscii(name, "AppVersion")) {
+      AppVersionLine = i;
+    } else if (DepartureLine == kNone && SameTextAscii(name, "departure_id")) {
+      DepartureLine = i;
+    } else if (DestinationLine == kNone && SameTextAscii(name, "destination_id")) {
+      DestinationLine = i;
+    }
+  }
+}
+
+std::string_view TPlanKeys::Found(std::size_t line) const {
+  if (line == kNone) return {};
+  std::string_view name, value;
+  SplitKeyLine(Plan[line], name, value);
+  return value;
+}
+
+std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
+  if (index >= 0 && static_cast<std::size_t>(index) < WaypointLines.size())
+    return Found(WaypointLines[index]);
+  // Not indexed (only lines of their own can make up a count); search as a plain lookup does.
+  const std::string key = std::string(kWaypointPrefix) + std::to_string(index);
+  std::string_view name, value;
+  for (const std::string& line : Plan)
+    if (SplitKeyLine(line, name, value) && SameTextAscii(name, key)) return value;
+  return {};
+}
+
+std::int64_t TPlanKeys::LastWaypointIndex() const {
+  std::int64_t i = 0;
+  while (i <= kMaxWaypointIndex && !Waypoint(i).empty()) ++i;
+  return i - 1;
+}
+
+bool ConvertPlan(const TLineList& plan, TLineList& output) {
+  const TPlanKeys keys(plan);
+  const std::string_view version = TrimView(keys.AppVersion());
+  ExtendedWaypointLines = !version.empty() && version.front() == '9';
+
+  TBlockList blocks;
+  output.Add("Converted by Skarvel");
+  output.Add("");
+
+  // waypoint.0 and the last waypoint stand for departure and destination, which come from
+  // their own keys; the plan needs both for a route.
+  const std::int64_t last = keys.LastWaypointIndex();
+  if (last < 1) return false;
+
+  TWayPoint departure;
+  ParseEndpoint(keys.DepartureId(), departure);
+  WriteAirportBlock(blocks, departure, true);
+
+  TWayPoint point;
+  for (std::int64_t j = 1; j < last; ++j) {
+    ParseWaypoint(keys.Waypoint(j), point);
+    WriteEnrouteBlock(blocks, point);
+  }
+
+  TWayPoint destination;
+  ParseEndpoint(keys.DestinationId(), destination);
+  WriteAirportBlock(blocks, destination, false);
+
+  output.Add(IntToStr(blocks.Count));
+  output.Add("");
+  // The block text goes in as one item: saving adds one more CR LF, the route file's last empty line.
+  output.Add(std::move(blocks.Text));
+  return true;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,40 @@
+// Plan-to-route conversion: the lines of one flight plan into the lines of one route file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/linelist.h"
+
+namespace skarvel {
+
+// The keys a conversion reads, found in one pass over the plan. Lookups give exactly what
+// TLineList::Value gives (first matching line, letter case disregarded, nothing trimmed),
+// without searching the plan again for every waypoint index.
+class TPlanKeys {
+ public:
+  explicit TPlanKeys(const TLineList& plan);
+  std::string_view AppVersion() const { return Found(AppVersionLine); }
+  std::string_view DepartureId() const { return Found(DepartureLine); }
+  std::string_view DestinationId() const { return Found(DestinationLine); }
+  // Value of "waypoint." followed by index in decimal.
+  std::string_view Waypoint(std::int64_t index) const;
+  // The highest N for which waypoint.0 to waypoint.N all have non-empty values, or -1.
+  std::int64_t LastWaypointIndex() const;
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::string_view Found(std::size_t line) const;
+  const TLineList& Plan;
+  std::size_t AppVersionLine = kNone, DepartureLine = kNone, DestinationLine = kNone;
+  std::vector<std::size_t> WaypointLines;  // by index; an index needs a line of its own
+};
+
+// Appends the route file's lines to output (expected empty). False, with only the header and
+// an empty line appended, when waypoint.0 or waypoint.1 is missing or empty. Throws EOverflow or
+// EInvalidOp on numbers too large for a route file; output is then incomplete.
+bool ConvertPlan(const TLineList& plan, TLineList& output);
+
+}  // namespace skarvel

@@ -1,0 +1,40 @@
+// The line list: an ordered list of 8-bit text lines, kept byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skarvel {
+
+class TLineList {
+ public:
+  void Clear() { Lines.clear(); }
+  // Stores the text unchanged, even when it holds CR or LF: adding never splits a line.
+  void Add(std::string line) { Lines.push_back(std::move(line)); }
+  std::size_t Count() const { return Lines.size(); }
+  bool Empty() const { return Lines.empty(); }
+  const std::string& operator[](std::size_t i) const { return Lines[i]; }
+  std::vector<std::string>::const_iterator begin() const { return Lines.begin(); }
+  std::vector<std::string>::const_iterator end() const { return Lines.end(); }
+
+  // Replaces the list with the lines of a file's bytes: breaks are CR LF, CR and LF (LF then CR
+  // is two breaks), a break at the very end adds no empty line, a NUL byte ends the text.
+  void SetText(std::string_view bytes);
+
+  // Every line followed by CR LF, the last one included; empty for an empty list.
+  std::string Text() const;
+
+  // Value of the first line whose name (the text before its first "=") equals key, letter case
+  // disregarded and nothing trimmed; the empty text when no line matches.
+  std::string Value(std::string_view key) const;
+
+ private:
+  std::vector<std::string> Lines;
+};
+
+// The name part of a key line, or false for a line without "=".
+bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_view& value);
+
+}  // namespace skarvel

@@ -1,0 +1,197 @@
+// Text and number rules shared by the plan parsers and the route writer.
+#include "core/text.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "core/errors.h"
+
+// Single-precision results must be exact: a float quotient kept in an x87 register at higher
+// precision gives other coordinates than the stored single. On i686 build with -msse2 -mfpmath=sse.
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "floats must be evaluated at their own precision (on i686: -msse2 -mfpmath=sse)"
+#endif
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "numbers are read at extended precision: long double must have a 64-bit significand");
+
+namespace skarvel {
+
+namespace {
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Doubles a decimal digit string in place.
+void DoubleDecimal(std::string& digits) {
+  int carry = 0;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    int d = (*it - '0') * 2 + carry;
+    *it = static_cast<char>('0' + d % 10);
+    carry = d / 10;
+  }
+  if (carry) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+}
+
+// More significant digits than any halfway point between two extended values needs
+// (about 11,500 for the smallest subnormals); the rest only matters as "zero or not".
+constexpr std::size_t kMaxSignificantDigits = 12000;
+// Far enough beyond the extended range (about 1e-4951 to 1.19e4932) to decide without reading.
+constexpr long long kDecimalExponentLimit = 5200;
+
+}  // namespace
+
+std::string_view TrimView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlankOrControl(s[b])) ++b;
+  while (e > b && IsBlankOrControl(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+std::string UpperCase(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = UpperAscii(c);
+  return r;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+long double ReadNumber(std::string_view t) {
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+  while (i < n && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
+  bool negative = false;
+  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+
+  // The value is digits * 10^exponent; leading zeros are dropped, a long tail is folded
+  // into one sticky digit so that rounding still sees "a little more than".
+  std::string digits;
+  long long exponent = 0;
+  bool mantissa = false;
+  bool tailNonZero = false;
+  auto takeDigit = [&](char c, bool fraction) {
+    if (fraction) --exponent;
+    if (digits.empty() && c == '0') return;
+    if (digits.size() < kMaxSignificantDigits) {
+      digits += c;
+    } else {
+      ++exponent;  // dropped digit: the kept ones move one place up
+      tailNonZero = tailNonZero || c != '0';
+    }
+  };
+  while (i < n && IsDigit(t[i])) {
+    mantissa = true;
+    takeDigit(t[i++], false);
+  }
+  if (i < n && t[i] == '.') {
+    mantissa = true;
+    ++i;
+    while (i < n && IsDigit(t[i])) takeDigit(t[i++], true);
+  }
+  if (!mantissa) return 0;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) expNegative = t[i++] == '-';
+    long long e = 0;  // saturates: anything this large is out of range anyway
+    while (i < n && IsDigit(t[i])) {
+      if (e < 1000000000LL) e = e * 10 + (t[i] - '0');
+      ++i;
+    }
+    exponent += expNegative ? -e : e;
+  }
+  while (i < n && t[i] == ' ') ++i;
+  if (i != n) return 0;
+
+  if (digits.empty()) return negative ? -0.0L : 0.0L;
+  if (tailNonZero) {
+    digits += '1';
+    --exponent;
+  }
+  const long long magnitude = exponent + static_cast<long long>(digits.size());
+  if (magnitude > kDecimalExponentLimit) return 0;  // beyond the extended range
+  if (magnitude < -kDecimalExponentLimit) return negative ? -0.0L : 0.0L;
+
+  // Handing strtold digits and an exponent, with no decimal point, keeps it locale-free.
+  std::string normal = digits + "e" + std::to_string(exponent);
+  errno = 0;
+  long double v = std::strtold(normal.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) return 0;
+  return negative ? -v : v;
+}
+
+float ReadSingle(std::string_view text) {
+  const float f = static_cast<float>(ReadNumber(text));
+  if (std::isinf(f)) {
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) shown += "...";
+    throw EOverflow("number \"" + shown + "\" is out of single-precision range");
+  }
+  return f;
+}
+
+std::string FormatFixed3(float x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  const bool negative = std::signbit(x);
+  int e = 0;
+  const float fraction = std::frexp(std::fabs(x), &e);
+  // |x| = m * 2^shift exactly, m a whole number below 2^24.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+  const int shift = e - 24;
+
+  std::string whole;
+  unsigned thousandths = 0;
+  if (shift >= 0) {
+    whole = std::to_string(m);
+    for (int k = 0; k < shift; ++k) DoubleDecimal(whole);
+  } else {
+    const int k = -shift;
+    const std::uint64_t scaled = m * 1000;  // below 2^34
+    std::uint64_t q = 0;
+    if (k < 64) {
+      q = scaled >> k;
+      const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
+      if (rest >= (std::uint64_t{1} << (k - 1))) ++q;  // ties away from zero
+    }
+    whole = std::to_string(q / 1000);
+    thousandths = static_cast<unsigned>(q % 1000);
+  }
+  std::string r = negative ? "-" : "";
+  r += whole;
+  r += '.';
+  r += static_cast<char>('0' + thousandths / 100);
+  r += static_cast<char>('0' + thousandths / 10 % 10);
+  r += static_cast<char>('0' + thousandths % 10);
+  return r;
+}
+
+std::string FormatWhole(float x) {
+  const double d = x;
+  if (!(std::fabs(d) < 9223372036854775808.0)) {
+    const std::string exact = FormatFixed3(x);
+    throw EInvalidOp("altitude " + exact.substr(0, exact.size() - 4) +
+                     " cannot be rounded to a whole number");
+  }
+  double whole = std::trunc(d);
+  const double rest = std::fabs(d - whole);  // exact
+  const double away = d < 0 ? -1.0 : 1.0;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += away;
+  return IntToStr(static_cast<long long>(whole));  // a zero result never keeps its sign
+}
+
+std::string IntToStr(long long n) { return std::to_string(n); }
+
+}  // namespace skarvel

@@ -1,0 +1,40 @@
+// Text and number rules shared by the plan parsers and the route writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace skarvel {
+
+// Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
+std::string Trim(std::string_view s);
+std::string_view TrimView(std::string_view s);
+
+// Upper-cases a to z only: the system's texts are 8-bit bytes in any code page.
+std::string UpperCase(std::string_view s);
+
+// True when a and b are equal with a to z and A to Z taken as the same letters.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// Reads a whole text as a number at extended precision, 0 when the text is unreadable
+// or beyond the extended range. Grammar: blanks, sign, digits [. digits] [e [sign] digits], blanks.
+// The decimal separator is "." whatever the locale.
+long double ReadNumber(std::string_view text);
+
+// Reads a number and holds it as a single-precision float (the nearest one, ties to even).
+// Throws EOverflow, naming the text, when the value is beyond the single-precision range.
+float ReadSingle(std::string_view text);
+
+// "%0.3f" of the exact value of x, with ties rounded away from zero ("-0.000" keeps its sign,
+// as printf does). Any finite float is written in full fixed notation.
+std::string FormatFixed3(float x);
+
+// The altitude text: x widened exactly to double, rounded to the nearest whole number with
+// ties to even, written without decimals, "+" or negative zero. Throws EInvalidOp when the
+// magnitude is 2^63 or more.
+std::string FormatWhole(float x);
+
+// Decimal text of a count: no sign for non-negative values, no leading zeros.
+std::string IntToStr(long long n);
+
+}  // namespace skarvel

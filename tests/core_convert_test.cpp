@@ -1,0 +1,166 @@
+// Plan-to-route conversion: whole route files from whole plans.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/convert.h"
+#include "core/errors.h"
+#include "core/waypoint.h"
+#include "platform/files.h"
+
+namespace skarvel {
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct TResult {
+  bool Converted;
+  std::string Text;  // the route file's bytes
+};
+
+TResult Convert(std::string_view planText) {
+  TLineList plan, route;
+  plan.SetText(planText);
+  const bool converted = ConvertPlan(plan, route);
+  return {converted, route.Text()};
+}
+
+const char kEndpoints[] =
+    "departure_id=EDDM, N48* 21.23', E11* 47.17', +001486.00\n"
+    "destination_id=LOWW, N48* 6.62', E16* 34.20', +000600.00\n";
+
+const char kTwoAirports[] =
+    "Converted by Skarvel\r\n\r\n2\r\n\r\n"
+    "EDDM\r\n1\r\nDIRECT\r\n1 N48.354 E11.786 1486\r\n-----\r\n1\r\n0\r\n\r\n"
+    "1\r\n1486\r\n-\r\n-1000000\r\n-1000000\r\n\r\n"
+    "LOWW\r\n1\r\n-\r\n1 N48.110 E16.570 600\r\n-----\r\n0\r\n0\r\n\r\n"
+    "1\r\n600\r\n-\r\n-1000000\r\n-1000000\r\n\r\n\r\n";
+
+TEST(ConvertPlan, SamplePlanGivesTheWorkedExampleByteForByte) {
+  TLineList plan, route;
+  LoadFromFile(plan, SKARVEL_SAMPLES "/EDDM-LOWW.pln");
+  ASSERT_TRUE(ConvertPlan(plan, route));
+  EXPECT_EQ(route.Text(), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
+}
+
+TEST(ConvertPlan, TooFewWaypointKeysGiveFalseAndOnlyTheHeader) {
+  const char* plans[] = {
+      "",
+      "waypoint.0=EDDM\n",
+      "waypoint.0=EDDM\nwaypoint.1=\nwaypoint.2=X\n",
+      "waypoint.0=EDDM\nwaypoint.1 =LOWW\n",  // a blank before "=" is part of the name
+      "waypoint.0=EDDM\nwaypoint.01=LOWW\n",
+      "waypoint.1=LOWW\nwaypoint.2=X\n",
+  };
+  for (const char* text : plans) {
+    const TResult r = Convert(std::string(kEndpoints) + text);
+    EXPECT_FALSE(r.Converted) << text;
+    EXPECT_EQ(r.Text, "Converted by Skarvel\r\n\r\n") << text;
+  }
+}
+
+TEST(ConvertPlan, WaypointCountStopsAtTheFirstEmptyValue) {
+  const char* plans[] = {
+      "waypoint.0=x\nwaypoint.1=y\n",
+      "waypoint.0=x\nwaypoint.1=y\nwaypoint.3=MIQ, V, N1* 0', E1* 0', 0,\n",
+      "waypoint.0=x\nwaypoint.1=y\nwaypoint.2=\nwaypoint.3=z\nwaypoint.2=MIQ\n",
+      "WAYPOINT.0=x\nWayPoint.1=y\n",
+      // waypoint.0 and the last waypoint are never parsed, whatever they hold.
+      "waypoint.0=1e39, 1e39\nwaypoint.1=, , , , 1e39\n",
+  };
+  for (const char* text : plans) {
+    const TResult r = Convert(std::string(kEndpoints) + text);
+    EXPECT_TRUE(r.Converted) << text;
+    EXPECT_EQ(r.Text, kTwoAirports) << text;
+  }
+}
+
+TEST(ConvertPlan, EnrouteBlocksInPlanOrderSkippingAirports) {
+  const TResult r = Convert(std::string(kEndpoints) +
+                            "waypoint.0=EDDM\n"
+                            "waypoint.2=EDMA, A, N48* 25.51', E10* 55.92', 1516, \n"
+                            "waypoint.1=MIQ, V, N48* 34.22', E11* 35.83', +000000.00,\n"
+                            "waypoint.2=ignored, the first line of a key wins\n"
+                            "waypoint.3=SBG, a, N47* 58.40', E12* 53.42', +004000.00, UL856, X\n"
+                            "waypoint.4=  \n");  // blanks are not empty: index 4 is the last
+  ASSERT_TRUE(r.Converted);
+  EXPECT_EQ(r.Text.substr(0, 27), "Converted by Skarvel\r\n\r\n4\r\n");
+  const std::string enroute =
+      "MIQ\r\n2\r\nDIRECT\r\n1 N48.570 E11.597 0\r\n0\r\n0\r\n0\r\n\r\n"
+      "SBG\r\n2\r\nUL856, X\r\n1 N47.973 E12.890 0\r\n0\r\n0\r\n0\r\n\r\n";
+  EXPECT_NE(r.Text.find("-1000000\r\n\r\n" + enroute + "LOWW\r\n"), std::string::npos) << r.Text;
+}
+
+TEST(ConvertPlan, MissingEndpointsStillGiveAirportBlocks) {
+  const TResult r = Convert("waypoint.0=EDDM\nwaypoint.1=LOWW\n");
+  ASSERT_TRUE(r.Converted);
+  EXPECT_EQ(r.Text,
+            "Converted by Skarvel\r\n\r\n2\r\n\r\n"
+            "\r\n1\r\nDIRECT\r\n1 .000 .000 0\r\n-----\r\n1\r\n0\r\n\r\n1\r\n0\r\n-\r\n"
+            "-1000000\r\n-1000000\r\n\r\n"
+            "\r\n1\r\n-\r\n1 .000 .000 0\r\n-----\r\n0\r\n0\r\n\r\n1\r\n0\r\n-\r\n"
+            "-1000000\r\n-1000000\r\n\r\n\r\n");
+}
+
+TEST(ConvertPlan, AppVersionChoosesTheWaypointLayoutForEachPlan) {
+  const std::string waypoints =
+      "waypoint.0=x\n"
+      "waypoint.1=1, 2, 3, SBG, V, N47* 58.40', E12* 53.42', 0, UL856\n"
+      "waypoint.2=y\n";
+  struct Case {
+    const char* version;
+    bool extended;
+  };
+  const Case cases[] = {
+      {"AppVersion=9.1.40901\n", true}, {"appversion=  9\n", true}, {"AppVersion=8.0.0\n", false},
+      {"AppVersion=\n", false},         {"", false},                 {"AppVersion=v9\n", false},
+  };
+  for (const Case& c : cases) {
+    ExtendedWaypointLines = !c.extended;  // whatever the plan before left behind
+    const TResult r = Convert(c.version + std::string(kEndpoints) + waypoints);
+    EXPECT_EQ(ExtendedWaypointLines, c.extended) << c.version;
+    const char* enroute = c.extended ? "SBG\r\n2\r\nUL856\r\n1 N47.973 E12.890 0\r\n"
+                                     : "1\r\n2\r\nN47* 58.40', E12* 53.42', 0, UL856\r\n1 3.000 SBG.000 0\r\n";
+    EXPECT_NE(r.Text.find(enroute), std::string::npos) << c.version << r.Text;
+  }
+}
+
+TEST(ConvertPlan, AbsurdNumbersRaiseTheirErrors) {
+  const std::string twoWaypoints = "waypoint.0=x\nwaypoint.1=y\n";
+  TLineList plan, route;
+  plan.SetText("departure_id=X, N1* 0', E1* 0', 1e19\n" + twoWaypoints);
+  EXPECT_THROW(ConvertPlan(plan, route), EInvalidOp);
+  route.Clear();
+  plan.SetText("destination_id=X, N1* 1e39', E1* 0', 0\n" + twoWaypoints);
+  EXPECT_THROW(ConvertPlan(plan, route), EOverflow);
+  route.Clear();
+  plan.SetText(twoWaypoints + "waypoint.2=z\nwaypoint.1=ignored\n" +
+               "waypoint.1=1e39\n");  // only the first waypoint.1 counts, and it is the first
+  EXPECT_TRUE(ConvertPlan(plan, route));
+}
+
+TEST(PlanKeys, LookupsMatchThePlainLineListLookup) {
+  TLineList plan;
+  plan.SetText(
+      "[flightplan]\n"
+      "APPVERSION= 9.1\nAppVersion=8\n"
+      "waypoint.0=a\nWaypoint.0=b\nwaypoint.00=c\nwaypoint.1 =d\nWAYPOINT.1=d2\nwaypoint.+2=e\n"
+      "waypoint.2=f=g\nwaypoint.3=\nwaypoint.3=h\nwaypoint.-1=i\nwaypoint.=j\n"
+      "waypoint.2147483647=k\nwaypoint.2147483648=l\nwaypoint.40=m\n"
+      " departure_id=n\ndeparture_id=o\nDESTINATION_ID=p\n");
+  const TPlanKeys keys(plan);
+  EXPECT_EQ(keys.AppVersion(), plan.Value("AppVersion"));
+  EXPECT_EQ(keys.DepartureId(), plan.Value("departure_id"));
+  EXPECT_EQ(keys.DestinationId(), plan.Value("destination_id"));
+  for (std::int64_t i : {0, 1, 2, 3, 4, 40, 2147483647})
+    EXPECT_EQ(keys.Waypoint(i), plan.Value("waypoint." + std::to_string(i))) << i;
+  EXPECT_EQ(keys.LastWaypointIndex(), 2);
+}
+
+}  // namespace
+}  // namespace skarvel

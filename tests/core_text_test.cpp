@@ -1,0 +1,118 @@
+// Number reading and formatting: the rules that decide the digits of a route file.
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/text.h"
+
+namespace skarvel {
+namespace {
+
+TEST(Text, TrimRemovesControlBytesAndBlanksOnlyAtTheEnds) {
+  EXPECT_EQ(Trim(" \t\r\n\x01 a b \x1f "), "a b");
+  EXPECT_EQ(Trim("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
+  EXPECT_EQ(Trim(" \t "), "");
+  EXPECT_EQ(UpperCase("azAZ09\xe4\xfc-"), "AZAZ09\xe4\xfc-");
+  EXPECT_TRUE(SameTextAscii("WayPoint.1", "waypoint.1"));
+  EXPECT_FALSE(SameTextAscii("\xe4", "\xc4"));
+}
+
+TEST(Text, ReadNumberGrammar) {
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5f},       {"  -2.25  ", -2.25f}, {"+7", 7.0f},      {"007", 7.0f},
+      {"5.", 5.0f},        {".5", 0.5f},          {".", 0.0f},       {"1e", 1.0f},
+      {"1e+", 1.0f},       {"1E2", 100.0f},       {"1e-2", 0.01f},   {"-1.5e+3", -1500.0f},
+      {"+001486.00", 1486.0f},                    {"000.000e0005", 0.0f},
+      {"16777217", 16777216.0f},                  // held as the nearest single
+      {"1e-50", 0.0f},                            // too small for a single: silently 0
+      {"1e-5000", 0.0f},   {"1e4933", 0.0f},      {"-1e99999999999", 0.0f},  // beyond extended range
+      // Unreadable texts read as 0.
+      {"", 0.0f},          {"-", 0.0f},           {"+", 0.0f},       {"1.2.3", 0.0f},
+      {"1,5", 0.0f},       {"1 000", 0.0f},       {"\t1", 0.0f},     {"1\t", 0.0f},
+      {"12'", 0.0f},       {"e5", 0.0f},          {"1e5e", 0.0f},    {"abc", 0.0f},
+      {"0x10", 0.0f},      {"inf", 0.0f},         {"nan", 0.0f},     {"++1", 0.0f},
+      {"1e--1", 0.0f},     {"- 1", 0.0f},         {"1 e2", 0.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadSingle(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_TRUE(std::signbit(ReadSingle("-0.0")));
+}
+
+TEST(Text, ReadNumberIsExtendedThenSingle) {
+  // 1 + 2^-24 is halfway between two singles; the tail below lies past extended precision,
+  // so the extended value is the halfway point itself and the single rounds to even (1.0),
+  // while the decimal's own nearest single is the one above.
+  const char* text = "1.0000000596046447753906250001";
+  EXPECT_EQ(std::strtof(text, nullptr), 1.00000011920928955078125f);
+  EXPECT_EQ(ReadSingle(text), 1.0f);
+  EXPECT_EQ(ReadNumber("0.1"), 0.1L);
+  // A tail far beyond the significant digits still decides a tie of extended precision.
+  const std::string half = "1.0000000000000000000542101086242752217003726400434970855712890625";  // 1 + 2^-64
+  EXPECT_EQ(ReadNumber(half), 1.0L);
+  EXPECT_EQ(ReadNumber(half + std::string(15000, '0') + "1"), 1.0L + 0x1p-63L);
+  EXPECT_EQ(ReadSingle("0." + std::string(20000, '0') + "1e20001"), 1.0f);
+}
+
+TEST(Text, ReadSingleOverflowNamesTheNumber) {
+  EXPECT_EQ(ReadSingle("3.4028235677e38"), FLT_MAX);  // rounds down to the largest single
+  const char* tooLarge[] = {"1e39", "-1e39", "3.4028235679e38", "1e4000"};
+  for (const char* text : tooLarge) EXPECT_THROW(ReadSingle(text), EOverflow) << text;
+  try {
+    ReadSingle("1e39");
+    FAIL();
+  } catch (const EOverflow& e) {
+    EXPECT_STREQ(e.what(), "number \"1e39\" is out of single-precision range");
+  }
+}
+
+TEST(Text, FormatFixed3RoundsTheExactValueAwayFromZero) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0625f, "0.063"},    {-0.0625f, "-0.063"},  // exact ties: away from zero, unlike printf
+      {0.1875f, "0.188"},    {0.3125f, "0.313"},
+      {0.0f, "0.000"},       {-0.0f, "-0.000"},     {1e-45f, "0.000"},
+      {0.0005f, "0.001"},    // 0.000500000023748...: above the tie
+      {0.9995f, "0.999"},    // 0.999499976634979...: below it
+      {28.64f / 60, "0.477"}, {1.0f, "1.000"},      {2.5f, "2.500"},
+      {123456.789f, "123456.789"},                  // 123456.7890625
+      {1e10f, "10000000000.000"},
+      {FLT_MAX, "340282346638528859811704183484516925440.000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed3(c.value), c.text) << c.value;
+}
+
+TEST(Text, FormatWholeRoundsTiesToEven) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5f, "0"},      {1.5f, "2"},        {2.5f, "2"},       {429.5f, "430"}, {430.5f, "430"},
+      {-2.5f, "-2"},    {-15.2f, "-15"},    {-0.4f, "0"},      {-0.0f, "0"},    {1486.0f, "1486"},
+      {0.49999997f, "0"}, {16777216.0f, "16777216"},
+      {9223371487098961920.0f, "9223371487098961920"},  // the largest single below 2^63
+      {-9223371487098961920.0f, "-9223371487098961920"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatWhole(c.value), c.text) << c.value;
+  EXPECT_THROW(FormatWhole(9223372036854775808.0f), EInvalidOp);
+  EXPECT_THROW(FormatWhole(-9223372036854775808.0f), EInvalidOp);
+  try {
+    FormatWhole(1e19f);
+    FAIL();
+  } catch (const EInvalidOp& e) {
+    EXPECT_STREQ(e.what(), "altitude 9999999980506447872 cannot be rounded to a whole number");
+  }
+}
+
+}  // namespace
+}  // namespace skarvel
