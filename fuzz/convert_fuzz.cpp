@@ -1,0 +1,39 @@
+// Any bytes as a plan: a complete route text, false, or one of the two number errors.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/convert.h"
+#include "core/errors.h"
+
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace skarvel;
+  TLineList plan, route;
+  plan.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
+  try {
+    const bool converted = ConvertPlan(plan, route);
+    const std::string text = route.Text();
+    if (converted) {
+      if (text.rfind("Converted by Skarvel\r\n\r\n", 0) != 0 ||
+          !EndsWith(text, "-1000000\r\n-1000000\r\n\r\n\r\n"))
+        std::abort();
+    } else if (text != "Converted by Skarvel\r\n\r\n") {
+      std::abort();
+    }
+  } catch (const EOverflow& e) {
+    if (std::string_view(e.what()).find("out of single-precision range") == std::string_view::npos)
+      std::abort();
+  } catch (const EInvalidOp& e) {
+    if (std::string_view(e.what()).find("cannot be rounded") == std::string_view::npos) std::abort();
+  }
+  return 0;
+}
