@@ -7,3 +7,8 @@ set(SKARVEL_COMPANY_NAME "Skarvel developers")
 set(SKARVEL_INTERNAL_NAME "skarvel")
 set(SKARVEL_COPYRIGHT "Copyright (C) 2026 Skarvel developers")
 set(SKARVEL_COMMENTS "Converts flight plans (.pln) into route files (.rte) for airliner add-ons")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvel_version.h.in
+               ${PROJECT_BINARY_DIR}/generated/skarvel_version.h @ONLY)
+add_library(skarvel_version INTERFACE)
+target_include_directories(skarvel_version INTERFACE ${PROJECT_BINARY_DIR}/generated)

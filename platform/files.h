@@ -22,4 +22,21 @@ void LoadFromFile(TLineList& lines, const std::string& path);
 // Creates the file, or empties it when it exists, and writes the list's whole text.
 void SaveToFile(const TLineList& lines, const std::string& path);
 
+// Writes the list's whole text to a new temporary file in path's folder and puts it in place
+// of path only once it is complete and flushed (rename on Linux, MoveFileExA with
+// replace-existing and write-through on Windows). On any failure the file at path stays as it
+// was and no temporary file is left behind. Throws EFileError naming path and the reason.
+void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
+
+// True when path names an existing file; a folder does not count.
+bool FileExists(const std::string& path);
+
+// True when path names an existing folder.
+bool FolderExists(const std::string& path);
+
+// The characters that end a folder part in a path: backslash and ":" on Windows, "/" elsewhere.
+extern const char kPathSeparators[];
+// The separator put after a folder text that does not end in one: backslash on Windows, "/" elsewhere.
+extern const char kFolderSeparator;
+
 }  // namespace skarvel
