@@ -1,0 +1,29 @@
+// Modal dialogs the window shows: the overwrite question, the information message, the folder browser.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace skarvel {
+
+// Caption "Confirm", question-mark icon, the text, buttons Yes and No; Yes is the default button
+// (Return answers Yes) and Escape or closing the box answers No. True only for Yes.
+// Win32: a plain MessageBox ignores Escape when it has only Yes and No, so this is a task dialog
+// with TDF_ALLOW_DIALOG_CANCELLATION (IDCANCEL counts as No) or a dialog of our own.
+bool ConfirmDialog(const std::string& text);
+
+// Caption "Information", information icon, the text, one OK button.
+void InformationDialog(const std::string& text);
+
+// The folder browser: modal, owned by the application's main form, with a title text, a root and
+// an optional initial selection (empty: none); only file-system folders can be chosen.
+// Returns the chosen folder's full path as the platform gives it, or nothing when the user
+// cancels or the browser fails; cancel is not an error.
+// Win32: SHBrowseForFolderA with BIF_RETURNONLYFSDIRS; the root is parsed from root (UTF-16) by
+// IShellFolder::ParseDisplayName of SHGetDesktopFolder, the desktop when that fails; the initial
+// selection through BFFM_INITIALIZED / BFFM_SETSELECTIONA; the answer from SHGetPathFromIDListA.
+// Qt: QFileDialog in directory mode; the root is a Windows notion and is not used.
+std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring& root,
+                                           const std::string& initialSelection);
+
+}  // namespace skarvel
