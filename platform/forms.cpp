@@ -1,0 +1,65 @@
+// The platform-free parts of the window toolkit: event plumbing, form ownership, the error box text.
+#include "platform/forms.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace skarvel {
+
+std::string TApplication::ErrorBoxText(const std::string& message) {
+  // Windows' rule: a message already ending in "." or any character sorting before it (such as a
+  // blank or "!") is left alone; anything sorting after it gets a full stop.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void TApplication::RunOnCreate(TForm& form) {
+  if (!form.OnCreate) return;
+  try {
+    form.OnCreate(&form);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+void TApplication::RunOnDestroy(TForm& form) {
+  if (!form.OnDestroy) return;
+  try {
+    form.OnDestroy(&form);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+void TApplication::DestroyForms() {
+  while (!Forms.empty()) {
+    RunOnDestroy(*Forms.back());
+    Forms.pop_back();
+  }
+}
+
+TDropFileTarget::TDropFileTarget(TForm&, std::string name) : TComponent(std::move(name)) {}
+
+TDropFileTarget::~TDropFileTarget() {
+  if (Target) Unregister();
+}
+
+int TDropFileTarget::Deliver(std::vector<std::string> paths, TShiftState shift, TPoint point) {
+  int effect = deCopy;
+  DroppedFiles = std::move(paths);
+  struct TEmptyAfter {
+    std::vector<std::string>& Files;
+    ~TEmptyAfter() { Files.clear(); }
+  } emptyAfter{DroppedFiles};
+  if (OnDrop) OnDrop(this, shift, point, effect);
+  return effect;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  const auto end = path.find_last_of(kPathSeparators);
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,46 @@
+// Facts about the running program on Linux: its executable, its settings file, the platform family.
+#include "platform/system.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace skarvel {
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) throw std::runtime_error(std::string("cannot find the running executable: ") + std::strerror(errno));
+    if (std::size_t(n) < buffer.size()) return std::string(buffer.data(), std::size_t(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// Linux has no platform identifier; it counts as the NT family so that the caption shows the version.
+int Win32Platform() { return VER_PLATFORM_WIN32_NT; }
+
+std::string SettingsFilePath() {
+  // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user && user->pw_dir ? user->pw_dir : "/";
+    }
+    folder = std::string(home) + "/.config";
+  }
+  if (folder.back() != '/') folder += '/';
+  return folder + "skarvel/setting.ini";
+}
+
+}  // namespace skarvel
