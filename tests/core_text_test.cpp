@@ -1,7 +1,9 @@
 // Number reading and formatting: the rules that decide the digits of a route file.
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,30 @@ TEST(Text, ReadNumberIsExtendedThenSingle) {
   EXPECT_EQ(ReadNumber(half), 1.0L);
   EXPECT_EQ(ReadNumber(half + std::string(15000, '0') + "1"), 1.0L + 0x1p-63L);
   EXPECT_EQ(ReadSingle("0." + std::string(20000, '0') + "1e20001"), 1.0f);
+}
+
+TEST(Text, ReadNumberAgreesWithTheCLibraryOnWellFormedNumbers) {
+  // Well-formed numbers of every shape: our digit and exponent bookkeeping must give the
+  // C library's correctly rounded extended value (0 where it overflows).
+  std::mt19937 random(12345);
+  auto digits = [&](int most) {
+    std::string d(std::uniform_int_distribution<int>(1, most)(random), '0');
+    for (char& c : d) c = static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = (random() % 2) ? "-" : "";
+    text += digits(i % 7 == 0 ? 40 : 12);
+    if (random() % 2) text += "." + digits(25);
+    if (random() % 2) {
+      const int range = (i % 3 == 0) ? 5100 : 60;
+      text += "e" + std::to_string(std::uniform_int_distribution<int>(-range, range)(random));
+    }
+    errno = 0;
+    long double expected = std::strtold(text.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(expected)) expected = 0;
+    EXPECT_EQ(ReadNumber(text), expected) << text;
+  }
 }
 
 TEST(Text, ReadSingleOverflowNamesTheNumber) {
