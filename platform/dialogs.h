@@ -1,4 +1,5 @@
-// Modal dialogs the window shows: the overwrite question, the information message, the folder browser.
+// Modal dialogs the window shows: the overwrite question, the information message, the folder
+// browser.
 #pragma once
 
 #include <optional>

@@ -36,7 +36,8 @@ bool FolderExists(const std::string& path);
 
 // The characters that end a folder part in a path: backslash and ":" on Windows, "/" elsewhere.
 extern const char kPathSeparators[];
-// The separator put after a folder text that does not end in one: backslash on Windows, "/" elsewhere.
+// The separator put after a folder text that does not end in one: backslash on Windows, "/"
+// elsewhere.
 extern const char kFolderSeparator;
 
 }  // namespace skarvel

@@ -1,10 +1,6 @@
-// The platform-free parts of the window toolkit: event plumbing, form ownership, the error box text.
+// The platform-free parts of the window toolkit: event plumbing, form ownership, the error box
+// text.
 #include "platform/forms.h"
-
-#include <cstring>
-
-#include "platform/files.h"
-#include "platform/system.h"
 
 namespace skarvel {
 
@@ -55,11 +51,6 @@ int TDropFileTarget::Deliver(std::vector<std::string> paths, TShiftState shift, 
   } emptyAfter{DroppedFiles};
   if (OnDrop) OnDrop(this, shift, point, effect);
   return effect;
-}
-
-std::string ExtractFilePath(const std::string& path) {
-  const auto end = path.find_last_of(kPathSeparators);
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
 }  // namespace skarvel

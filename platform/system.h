@@ -1,4 +1,5 @@
-// Facts about the running program and system: its executable, its settings file, the platform family.
+// Facts about the running program and system: its executable, its settings file, the platform
+// family.
 #pragma once
 
 #include <string>

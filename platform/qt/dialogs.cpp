@@ -1,4 +1,5 @@
-// The modal dialogs on Linux: QMessageBox for the question and the message, QFileDialog for folders.
+// The modal dialogs on Linux: QMessageBox for the question and the message, QFileDialog for
+// folders.
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -21,7 +22,9 @@ QWidget* Owner() {
   return nullptr;
 }
 
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+QString FromLocal(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace
 
@@ -34,14 +37,15 @@ bool ConfirmDialog(const std::string& text) {
 }
 
 void InformationDialog(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), FromLocal(text), QMessageBox::Ok,
-                  Owner());
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), FromLocal(text),
+                  QMessageBox::Ok, Owner());
   box.exec();
 }
 
 std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring&,
                                            const std::string& initialSelection) {
-  const QString start = initialSelection.empty() ? QDir::homePath() : QFile::decodeName(initialSelection.c_str());
+  const QString start =
+      initialSelection.empty() ? QDir::homePath() : QFile::decodeName(initialSelection.c_str());
   QFileDialog dialog(Owner(), FromLocal(title), start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -31,7 +31,9 @@ TApplication Application;
 
 namespace {
 
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+QString FromLocal(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
 std::string ToLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 // The local files a drag carries, in the drag source's order; empty when it carries none.
@@ -58,7 +60,8 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
 // The nearest equivalent of "MS Sans Serif" 8 pt that this system has.
 QFont FormFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  QStringList families{"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans", "Arial"};
+  QStringList families{"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans",
+                       "Arial"};
   families.append(font.families());
   font.setFamilies(families);
   font.setPointSize(8);
@@ -168,8 +171,9 @@ void TForm::TImpl::ApplyLayout() {
 TForm::TForm() : Native(std::make_unique<TImpl>()) {
   TFormWidget& w = Native->Widget;
   w.Form = this;
-  w.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  w.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
   w.setFont(FormFont());
   w.setBackgroundRole(QPalette::Window);
   w.setAutoFillBackground(true);
@@ -177,7 +181,9 @@ TForm::TForm() : Native(std::make_unique<TImpl>()) {
 
 TForm::~TForm() = default;
 
-void TForm::SetCaption(const std::string& caption) { Native->Widget.setWindowTitle(FromLocal(caption)); }
+void TForm::SetCaption(const std::string& caption) {
+  Native->Widget.setWindowTitle(FromLocal(caption));
+}
 std::string TForm::GetCaption() const { return ToLocal(Native->Widget.windowTitle()); }
 
 void TForm::SetClientSize(int width, int height) {
@@ -206,7 +212,8 @@ void TForm::Show() {
 void TForm::Close() { Native->Widget.close(); }
 bool TForm::Visible() const { return Native->Widget.isVisible(); }
 
-TControl::TControl(TForm& owner, std::string name) : TComponent(std::move(name)), Native(std::make_unique<TImpl>()) {
+TControl::TControl(TForm& owner, std::string name)
+    : TComponent(std::move(name)), Native(std::make_unique<TImpl>()) {
   Native->Form = &owner.Impl();
   owner.Impl().Controls.push_back(this);
 }
@@ -240,12 +247,15 @@ void TLabel::SetCaption(const std::string& caption) {
   static_cast<QLabel*>(Native->Widget)->setText(FromLocal(caption));
   Native->Form->ApplyLayout();
 }
-std::string TLabel::GetCaption() const { return ToLocal(static_cast<QLabel*>(Native->Widget)->text()); }
+std::string TLabel::GetCaption() const {
+  return ToLocal(static_cast<QLabel*>(Native->Widget)->text());
+}
 
 void TLabel::SetFontColor(TColor color) {
   QPalette palette = Native->Widget->palette();
-  QColor qt = color == clWindowText ? QGuiApplication::palette().color(QPalette::WindowText)
-                                    : QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+  QColor qt = color == clWindowText
+                  ? QGuiApplication::palette().color(QPalette::WindowText)
+                  : QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
   palette.setColor(QPalette::WindowText, qt);
   Native->Widget->setPalette(palette);
 }
@@ -253,8 +263,12 @@ void TLabel::SetFontColor(TColor color) {
 TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
   Attach<QLineEdit>(*Native, owner.Impl(), GetName());
 }
-std::string TEdit::GetText() const { return ToLocal(static_cast<QLineEdit*>(Native->Widget)->text()); }
-void TEdit::SetText(const std::string& text) { static_cast<QLineEdit*>(Native->Widget)->setText(FromLocal(text)); }
+std::string TEdit::GetText() const {
+  return ToLocal(static_cast<QLineEdit*>(Native->Widget)->text());
+}
+void TEdit::SetText(const std::string& text) {
+  static_cast<QLineEdit*>(Native->Widget)->setText(FromLocal(text));
+}
 
 TSpeedButton::TSpeedButton(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
   auto* button = Attach<QToolButton>(*Native, owner.Impl(), GetName());
@@ -272,7 +286,8 @@ TSpeedButton::TSpeedButton(TForm& owner, std::string name) : TControl(owner, std
 void TSpeedButton::SetGlyph(const TBitmap& glyph) {
   QImage image(glyph.Width, glyph.Height, QImage::Format_RGB32);
   for (int y = 0; y < glyph.Height; ++y)
-    for (int x = 0; x < glyph.Width; ++x) image.setPixel(x, y, 0xFF000000u | glyph.Pixels[std::size_t(y * glyph.Width + x)]);
+    for (int x = 0; x < glyph.Width; ++x)
+      image.setPixel(x, y, 0xFF000000u | glyph.Pixels[std::size_t(y * glyph.Width + x)]);
   auto* button = static_cast<QToolButton*>(Native->Widget);
   button->setIcon(QIcon(QPixmap::fromImage(image)));
   button->setIconSize(image.size());
@@ -323,8 +338,8 @@ void TApplication::Run() {
 
 void TApplication::ShowException(const std::exception& error) {
   QWidget* owner = MainForm() ? &MainForm()->Impl().Widget : nullptr;
-  QMessageBox box(QMessageBox::Critical, FromLocal(Title), FromLocal(ErrorBoxText(error.what())), QMessageBox::Ok,
-                  owner && owner->isVisible() ? owner : nullptr);
+  QMessageBox box(QMessageBox::Critical, FromLocal(Title), FromLocal(ErrorBoxText(error.what())),
+                  QMessageBox::Ok, owner && owner->isVisible() ? owner : nullptr);
   box.exec();
 }
 

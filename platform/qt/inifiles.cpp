@@ -1,4 +1,5 @@
-// The settings file on Linux: our own INI reader and writer, which leave every other line as it was.
+// The settings file on Linux: our own INI reader and writer, which leave every other line as it
+// was.
 #include "platform/inifiles.h"
 
 #include <QDir>
@@ -80,7 +81,8 @@ TPlace Find(const std::vector<TRawLine>& lines, std::string_view section, std::s
     }
     if (!inSection) continue;
     if (!TrimView(lines[i].Text).empty()) place.Insert = i + 1;
-    if (place.Key < 0 && KeyLine(lines[i].Text, k, v) && SameTextAscii(k, key)) place.Key = std::ptrdiff_t(i);
+    if (place.Key < 0 && KeyLine(lines[i].Text, k, v) && SameTextAscii(k, key))
+      place.Key = std::ptrdiff_t(i);
   }
   return place;
 }
@@ -109,12 +111,14 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   std::string_view k, value;
   KeyLine(lines[std::size_t(place.Key)].Text, k, value);
   // Windows drops one pair of matching quotation marks around a value.
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
   const EIniFileException failure("Unable to write to " + Name);
   std::string bytes;
   if (QFileInfo::exists(QFile::decodeName(Name.c_str())) && !ReadAll(Name, bytes)) throw failure;

@@ -16,14 +16,22 @@ std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) throw std::runtime_error(std::string("cannot find the running executable: ") + std::strerror(errno));
+    if (n < 0)
+      throw std::runtime_error(std::string("cannot find the running executable: ") +
+                               std::strerror(errno));
     if (std::size_t(n) < buffer.size()) return std::string(buffer.data(), std::size_t(n));
     buffer.resize(buffer.size() * 2);
   }
 }
 
-// Linux has no platform identifier; it counts as the NT family so that the caption shows the version.
+// Linux has no platform identifier; it counts as the NT family so that the caption shows the
+// version.
 int Win32Platform() { return VER_PLATFORM_WIN32_NT; }
+
+std::string ExtractFilePath(const std::string& path) {
+  const auto end = path.rfind('/');
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
 
 std::string SettingsFilePath() {
   // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.

@@ -1,0 +1,248 @@
+// Tests of the Qt side of the window toolkit: INI file, dialogs, drop target, error box.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/inifiles.h"
+#include "qt_test_support.h"
+
+namespace skarvel {
+namespace {
+
+using test::OnNextModal;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
+
+TEST(IniFile, ReadsLikeWindows) {
+  TTempFolder temp;
+  const std::string file = temp.Path() + "setting.ini";
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("main", "path", "/opt/skarvel/"), "/opt/skarvel/") << "no file";
+
+  WriteBytes(file,
+             "; comment\r\n[other]\r\npath=wrong\r\n[ Main ]\r\n  PATH = /srv/routes/  \r\n"
+             "empty=\r\nquoted=\"/a b/\"\r\n[main]\r\nlater=ignored\r\n");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"main", "path", "/srv/routes/"},  // letter case and blanks around names disregarded
+      {"MAIN", "Path", "/srv/routes/"},
+      {"main", "empty", ""},         // present but empty: not the default
+      {"main", "quoted", "/a b/"},   // one pair of quotation marks dropped
+      {"main", "later", "default"},  // only the first section of a name counts
+      {"main", "missing", "default"},
+      {"nowhere", "path", "default"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "default"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
+  TTempFolder temp;
+  const std::string file = temp.Path() + "setting.ini";
+  WriteBytes(file,
+             "; kept\r\n[Main]\r\nwidth = 3\r\nPath=/old/\r\n\r\n[other]\r\npath=x\r\nno break");
+  TIniFile ini(file);
+  ini.WriteString("main", "path", "/new/");
+  EXPECT_EQ(ReadBytes(file),
+            "; kept\r\n[Main]\r\nwidth = 3\r\npath=/new/\r\n\r\n[other]\r\npath=x\r\nno break");
+  ini.WriteString("main", "path", "");
+  EXPECT_EQ(ini.ReadString("main", "path", "default"), "");
+  ini.WriteString("main", "added", "1");  // after the section's last line, before the blank
+  ini.WriteString("third", "k", "v");     // a new section at the end, in the file's line break
+  EXPECT_EQ(ReadBytes(file),
+            "; kept\r\n[Main]\r\nwidth = 3\r\npath=\r\nadded=1\r\n\r\n[other]\r\npath=x\r\n"
+            "no break\r\n\r\n[third]\r\nk=v\r\n");
+}
+
+TEST(IniFile, FirstWriteCreatesFolderAndFile) {
+  TTempFolder temp;
+  const std::string file = temp.Path() + "config/skarvel/setting.ini";
+  TIniFile ini(file);
+  ini.WriteString("main", "path", "/home/pilot/");
+  EXPECT_EQ(ReadBytes(file), "[main]\npath=/home/pilot/\n");
+}
+
+TEST(IniFile, UnwritableFileThrowsWithItsName) {
+  TTempFolder temp;
+  // A regular file where the settings folder should be: a real failure even for root.
+  WriteBytes(temp.Path() + "blocker", "");
+  const std::string file = temp.Path() + "blocker/skarvel/setting.ini";
+  TIniFile ini(file);
+  try {
+    ini.WriteString("main", "path", "/x/");
+    FAIL() << "no error";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+  }
+}
+
+TEST(ErrorBox, FullStopOnlyAfterCharactersSortingAfterIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Unable to write to /x/setting.ini", "Unable to write to /x/setting.ini."},
+      {"ends with a stop.", "ends with a stop."},
+      {"exclaims!", "exclaims!"},  // "!" sorts before "."
+      {"dash-", "dash-"},          // so does "-"
+      {"slash/", "slash/."},       // "/" sorts after it
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown);
+
+  Application.SetTitle("Skarvel");
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  OnNextModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle(), text = box->text(), icon = box->icon();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  Application.ShowException(std::runtime_error("Unable to write to /x/setting.ini"));
+  EXPECT_EQ(caption, "Skarvel");
+  EXPECT_EQ(text, "Unable to write to /x/setting.ini.");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(Dialogs, ConfirmDefaultsToYesAndEscapeAnswersNo) {
+  const struct {
+    Qt::Key key;
+    bool answer;
+  } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}, {Qt::Key_N, false}};
+  for (const auto& c : cases) {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    OnNextModal([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle(), text = box->text(), icon = box->icon();
+      buttons = box->standardButtons();
+      EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
+      EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+      if (c.key == Qt::Key_N)
+        box->button(QMessageBox::No)->click();
+      else
+        QTest::keyClick(box, c.key);
+    });
+    EXPECT_EQ(ConfirmDialog("Overwrite exisiting file \"/tmp/a.rte\""), c.answer) << c.key;
+    EXPECT_EQ(caption, "Confirm");
+    EXPECT_EQ(text, "Overwrite exisiting file \"/tmp/a.rte\"");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+  }
+}
+
+TEST(Dialogs, InformationHasOneOkButton) {
+  QString caption, text;
+  QMessageBox::StandardButtons buttons;
+  OnNextModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle(), text = box->text(), buttons = box->standardButtons();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  InformationDialog("Finished!");
+  EXPECT_EQ(caption, "Information");
+  EXPECT_EQ(text, "Finished!");
+  EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
+  TTempFolder temp;
+  mkdir((temp.Path() + "out").c_str(), 0755);
+  QString title, start;
+  OnNextModal([&](QWidget* dialog) {
+    auto* browser = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(browser, nullptr);
+    title = browser->windowTitle(), start = browser->directory().absolutePath();
+    browser->reject();
+  });
+  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.Path()));
+  EXPECT_EQ(title, "Select an output folder");
+  EXPECT_EQ(start + "/", QString::fromStdString(temp.Path()));
+
+  OnNextModal([&](QWidget* dialog) {
+    auto* browser = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(browser, nullptr);
+    browser->setDirectory(QString::fromStdString(temp.Path() + "out"));
+    static_cast<QDialog*>(browser)->accept();  // QFileDialog hides it
+  });
+  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.Path()), temp.Path() + "out");
+}
+
+// Sends a drag-enter and a drop carrying urls, as a file manager does, and returns whether the
+// drop was accepted and with which action.
+bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
+            Qt::DropAction* action = nullptr) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF at(20, 30);
+  QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(&widget, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(&widget, &drop);
+  if (action) *action = drop.dropAction();
+  return drop.isAccepted();
+}
+
+TEST(DropFileTarget, DeliversLocalFilesInOrderAsCopies) {
+  TForm form;
+  TDropFileTarget target(form, "DropFileTarget1");
+  std::vector<std::string> seen;
+  int effectSeen = -1;
+  TShiftState shiftSeen = 0;
+  TPoint pointSeen;
+  target.OnDrop = [&](TObject* sender, TShiftState shift, TPoint point, int& effect) {
+    EXPECT_EQ(sender, &target);
+    seen = target.Files();
+    effectSeen = effect, shiftSeen = shift, pointSeen = point;
+  };
+  form.SetCaption("drop test");
+  form.Show();
+  QWidget* widget = test::TopLevel("drop test");
+  ASSERT_NE(widget, nullptr);
+
+  const QList<QUrl> urls{QUrl::fromLocalFile("/b/Z.pln"), QUrl::fromLocalFile("/a/ä b.PLN")};
+  EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction)) << "not registered yet";
+
+  target.Register(form);
+  Qt::DropAction action = Qt::IgnoreAction;
+  EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction | Qt::MoveAction, &action));
+  EXPECT_EQ(action, Qt::CopyAction);
+  EXPECT_EQ(seen, (std::vector<std::string>{"/b/Z.pln", "/a/ä b.PLN"}));
+  EXPECT_EQ(effectSeen, deCopy);
+  EXPECT_EQ(shiftSeen, ssShift | ssLeft);
+  EXPECT_EQ(pointSeen.X, 20);
+  EXPECT_EQ(pointSeen.Y, 30);
+  EXPECT_TRUE(target.Files().empty()) << "emptied after the event";
+
+  seen.clear();
+  EXPECT_FALSE(DropOn(*widget, urls, Qt::MoveAction)) << "a move is never accepted";
+  EXPECT_FALSE(DropOn(*widget, {QUrl("https://example.org/a.pln")}, Qt::CopyAction));
+  EXPECT_TRUE(seen.empty());
+
+  target.Unregister();
+  EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction));
+  form.Close();
+}
+
+}  // namespace
+}  // namespace skarvel
