@@ -17,8 +17,9 @@ std::string MakePlan(int waypoints) {
   for (int i = 0; i < waypoints; ++i) {
     const int m = i % 60;
     text += "waypoint." + std::to_string(i) + "=WP" + std::to_string(i % 10000) + ", V, N4" +
-            std::to_string(i % 10) + "* " + std::to_string(m) + ".37', E01" + std::to_string(i % 10) +
-            "* " + std::to_string(59 - m) + ".81', +000000.00, " + (i % 3 ? "UL856" : "") + "\r\n";
+            std::to_string(i % 10) + "* " + std::to_string(m) + ".37', E01" +
+            std::to_string(i % 10) + "* " + std::to_string(59 - m) + ".81', +000000.00, " +
+            (i % 3 ? "UL856" : "") + "\r\n";
   }
   return text;
 }

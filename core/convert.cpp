@@ -106,7 +106,8 @@ bool ConvertPlan(const TLineList& plan, TLineList& output) {
 
   output.Add(IntToStr(blocks.Count));
   output.Add("");
-  // The block text goes in as one item: saving adds one more CR LF, the route file's last empty line.
+  // The block text goes in as one item: saving adds one more CR LF, the route file's last empty
+  // line.
   output.Add(std::move(blocks.Text));
   return true;
 }

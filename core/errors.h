@@ -1,4 +1,5 @@
-// The two errors a conversion can raise on absurd numbers; everything else in a plan is read leniently.
+// The two errors a conversion can raise on absurd numbers; everything else in a plan is read
+// leniently.
 #pragma once
 
 #include <stdexcept>

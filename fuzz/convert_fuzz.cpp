@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string_view(e.what()).find("out of single-precision range") == std::string_view::npos)
       std::abort();
   } catch (const EInvalidOp& e) {
-    if (std::string_view(e.what()).find("cannot be rounded") == std::string_view::npos) std::abort();
+    if (std::string_view(e.what()).find("cannot be rounded") == std::string_view::npos)
+      std::abort();
   }
   return 0;
 }

@@ -117,15 +117,20 @@ TEST(ConvertPlan, AppVersionChoosesTheWaypointLayoutForEachPlan) {
     bool extended;
   };
   const Case cases[] = {
-      {"AppVersion=9.1.40901\n", true}, {"appversion=  9\n", true}, {"AppVersion=8.0.0\n", false},
-      {"AppVersion=\n", false},         {"", false},                 {"AppVersion=v9\n", false},
+      {"AppVersion=9.1.40901\n", true},
+      {"appversion=  9\n", true},
+      {"AppVersion=8.0.0\n", false},
+      {"AppVersion=\n", false},
+      {"", false},
+      {"AppVersion=v9\n", false},
   };
   for (const Case& c : cases) {
     ExtendedWaypointLines = !c.extended;  // whatever the plan before left behind
     const TResult r = Convert(c.version + std::string(kEndpoints) + waypoints);
     EXPECT_EQ(ExtendedWaypointLines, c.extended) << c.version;
-    const char* enroute = c.extended ? "SBG\r\n2\r\nUL856\r\n1 N47.973 E12.890 0\r\n"
-                                     : "1\r\n2\r\nN47* 58.40', E12* 53.42', 0, UL856\r\n1 3.000 SBG.000 0\r\n";
+    const char* enroute =
+        c.extended ? "SBG\r\n2\r\nUL856\r\n1 N47.973 E12.890 0\r\n"
+                   : "1\r\n2\r\nN47* 58.40', E12* 53.42', 0, UL856\r\n1 3.000 SBG.000 0\r\n";
     EXPECT_NE(r.Text.find(enroute), std::string::npos) << c.version << r.Text;
   }
 }

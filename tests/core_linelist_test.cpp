@@ -58,7 +58,10 @@ TEST(LineList, SplitsAtEveryKindOfBreak) {
       {"\n", V{""}},
       {"\r\n\r\n", V{"", ""}},
       {std::string("a\nb\0c\nd", 7), V{"a", "b"}},  // a NUL byte ends the text
-      {"\xEF\xBB\xBF" "a=1\n", V{"\xEF\xBB\xBF" "a=1"}},  // no byte-order mark is recognised
+      {"\xEF\xBB\xBF"
+       "a=1\n",
+       V{"\xEF\xBB\xBF"
+         "a=1"}},  // no byte-order mark is recognised
       {" x \t\n", V{" x \t"}},
   };
   for (const Case& c : cases) EXPECT_EQ(LinesOf(FromText(c.bytes)), c.lines) << c.bytes;

@@ -1,7 +1,9 @@
 // Number reading and formatting: the rules that decide the digits of a route file.
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,19 +29,45 @@ TEST(Text, ReadNumberGrammar) {
     float value;
   };
   const Case cases[] = {
-      {"1.5", 1.5f},       {"  -2.25  ", -2.25f}, {"+7", 7.0f},      {"007", 7.0f},
-      {"5.", 5.0f},        {".5", 0.5f},          {".", 0.0f},       {"1e", 1.0f},
-      {"1e+", 1.0f},       {"1E2", 100.0f},       {"1e-2", 0.01f},   {"-1.5e+3", -1500.0f},
-      {"+001486.00", 1486.0f},                    {"000.000e0005", 0.0f},
-      {"16777217", 16777216.0f},                  // held as the nearest single
-      {"1e-50", 0.0f},                            // too small for a single: silently 0
-      {"1e-5000", 0.0f},   {"1e4933", 0.0f},      {"-1e99999999999", 0.0f},  // beyond extended range
+      {"1.5", 1.5f},
+      {"  -2.25  ", -2.25f},
+      {"+7", 7.0f},
+      {"007", 7.0f},
+      {"5.", 5.0f},
+      {".5", 0.5f},
+      {".", 0.0f},
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"1E2", 100.0f},
+      {"1e-2", 0.01f},
+      {"-1.5e+3", -1500.0f},
+      {"+001486.00", 1486.0f},
+      {"000.000e0005", 0.0f},
+      {"16777217", 16777216.0f},  // held as the nearest single
+      {"1e-50", 0.0f},            // too small for a single: silently 0
+      {"1e-5000", 0.0f},
+      {"1e4933", 0.0f},
+      {"-1e99999999999", 0.0f},  // beyond extended range
       // Unreadable texts read as 0.
-      {"", 0.0f},          {"-", 0.0f},           {"+", 0.0f},       {"1.2.3", 0.0f},
-      {"1,5", 0.0f},       {"1 000", 0.0f},       {"\t1", 0.0f},     {"1\t", 0.0f},
-      {"12'", 0.0f},       {"e5", 0.0f},          {"1e5e", 0.0f},    {"abc", 0.0f},
-      {"0x10", 0.0f},      {"inf", 0.0f},         {"nan", 0.0f},     {"++1", 0.0f},
-      {"1e--1", 0.0f},     {"- 1", 0.0f},         {"1 e2", 0.0f},
+      {"", 0.0f},
+      {"-", 0.0f},
+      {"+", 0.0f},
+      {"1.2.3", 0.0f},
+      {"1,5", 0.0f},
+      {"1 000", 0.0f},
+      {"\t1", 0.0f},
+      {"1\t", 0.0f},
+      {"12'", 0.0f},
+      {"e5", 0.0f},
+      {"1e5e", 0.0f},
+      {"abc", 0.0f},
+      {"0x10", 0.0f},
+      {"inf", 0.0f},
+      {"nan", 0.0f},
+      {"++1", 0.0f},
+      {"1e--1", 0.0f},
+      {"- 1", 0.0f},
+      {"1 e2", 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadSingle(c.text), c.value) << '"' << c.text << '"';
   EXPECT_TRUE(std::signbit(ReadSingle("-0.0")));
@@ -54,10 +82,35 @@ TEST(Text, ReadNumberIsExtendedThenSingle) {
   EXPECT_EQ(ReadSingle(text), 1.0f);
   EXPECT_EQ(ReadNumber("0.1"), 0.1L);
   // A tail far beyond the significant digits still decides a tie of extended precision.
-  const std::string half = "1.0000000000000000000542101086242752217003726400434970855712890625";  // 1 + 2^-64
+  const std::string half =
+      "1.0000000000000000000542101086242752217003726400434970855712890625";  // 1 + 2^-64
   EXPECT_EQ(ReadNumber(half), 1.0L);
   EXPECT_EQ(ReadNumber(half + std::string(15000, '0') + "1"), 1.0L + 0x1p-63L);
   EXPECT_EQ(ReadSingle("0." + std::string(20000, '0') + "1e20001"), 1.0f);
+}
+
+TEST(Text, ReadNumberAgreesWithTheCLibraryOnWellFormedNumbers) {
+  // Well-formed numbers of every shape: our digit and exponent bookkeeping must give the
+  // C library's correctly rounded extended value (0 where it overflows).
+  std::mt19937 random(12345);
+  auto digits = [&](int most) {
+    std::string d(std::uniform_int_distribution<int>(1, most)(random), '0');
+    for (char& c : d) c = static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = (random() % 2) ? "-" : "";
+    text += digits(i % 7 == 0 ? 40 : 12);
+    if (random() % 2) text += "." + digits(25);
+    if (random() % 2) {
+      const int range = (i % 3 == 0) ? 5100 : 60;
+      text += "e" + std::to_string(std::uniform_int_distribution<int>(-range, range)(random));
+    }
+    errno = 0;
+    long double expected = std::strtold(text.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(expected)) expected = 0;
+    EXPECT_EQ(ReadNumber(text), expected) << text;
+  }
 }
 
 TEST(Text, ReadSingleOverflowNamesTheNumber) {
@@ -78,13 +131,19 @@ TEST(Text, FormatFixed3RoundsTheExactValueAwayFromZero) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0625f, "0.063"},    {-0.0625f, "-0.063"},  // exact ties: away from zero, unlike printf
-      {0.1875f, "0.188"},    {0.3125f, "0.313"},
-      {0.0f, "0.000"},       {-0.0f, "-0.000"},     {1e-45f, "0.000"},
-      {0.0005f, "0.001"},    // 0.000500000023748...: above the tie
-      {0.9995f, "0.999"},    // 0.999499976634979...: below it
-      {28.64f / 60, "0.477"}, {1.0f, "1.000"},      {2.5f, "2.500"},
-      {123456.789f, "123456.789"},                  // 123456.7890625
+      {0.0625f, "0.063"},
+      {-0.0625f, "-0.063"},  // exact ties: away from zero, unlike printf
+      {0.1875f, "0.188"},
+      {0.3125f, "0.313"},
+      {0.0f, "0.000"},
+      {-0.0f, "-0.000"},
+      {1e-45f, "0.000"},
+      {0.0005f, "0.001"},  // 0.000500000023748...: above the tie
+      {0.9995f, "0.999"},  // 0.999499976634979...: below it
+      {28.64f / 60, "0.477"},
+      {1.0f, "1.000"},
+      {2.5f, "2.500"},
+      {123456.789f, "123456.789"},  // 123456.7890625
       {1e10f, "10000000000.000"},
       {FLT_MAX, "340282346638528859811704183484516925440.000"},
   };
@@ -97,9 +156,18 @@ TEST(Text, FormatWholeRoundsTiesToEven) {
     const char* text;
   };
   const Case cases[] = {
-      {0.5f, "0"},      {1.5f, "2"},        {2.5f, "2"},       {429.5f, "430"}, {430.5f, "430"},
-      {-2.5f, "-2"},    {-15.2f, "-15"},    {-0.4f, "0"},      {-0.0f, "0"},    {1486.0f, "1486"},
-      {0.49999997f, "0"}, {16777216.0f, "16777216"},
+      {0.5f, "0"},
+      {1.5f, "2"},
+      {2.5f, "2"},
+      {429.5f, "430"},
+      {430.5f, "430"},
+      {-2.5f, "-2"},
+      {-15.2f, "-15"},
+      {-0.4f, "0"},
+      {-0.0f, "0"},
+      {1486.0f, "1486"},
+      {0.49999997f, "0"},
+      {16777216.0f, "16777216"},
       {9223371487098961920.0f, "9223371487098961920"},  // the largest single below 2^63
       {-9223371487098961920.0f, "-9223371487098961920"},
   };

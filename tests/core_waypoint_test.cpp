@@ -35,8 +35,8 @@ TEST(Waypoint, CutTokenSplitsAtTheFirstDelimiter) {
     const char *source, *token, *rest;
   };
   const Case cases[] = {
-      {"a,b,c", "a", "b,c"}, {",b", "", "b"},  {"a,", "a", ""},
-      {"abc", "abc", ""},    {"", "", ""},     {" a , b", " a ", " b"},
+      {"a,b,c", "a", "b,c"}, {",b", "", "b"}, {"a,", "a", ""},
+      {"abc", "abc", ""},    {"", "", ""},    {" a , b", " a ", " b"},
   };
   for (const Case& c : cases) {
     std::string source = c.source, token = "stale";
@@ -56,9 +56,9 @@ TEST(Waypoint, ConvertCoordinate) {
       {"N48*21.23'", "N4821.23.000"},  // no blank: all of it is the degree text
       {"", ".000"},
       {"  N48*  30'\t", "N48.500"},
-      {"N48** 30'", "N48*.500"},   // only the first asterisk goes
-      {"N48* 3,75'", "N48.000"},   // a decimal comma is unreadable
-      {"N48* -30'", "N48.500"},    // the sign of the quotient is dropped
+      {"N48** 30'", "N48*.500"},  // only the first asterisk goes
+      {"N48* 3,75'", "N48.000"},  // a decimal comma is unreadable
+      {"N48* -30'", "N48.500"},   // the sign of the quotient is dropped
       {"S33* 59.96'", "S33.999"},
       // Minutes that reach a whole degree carry into the degree number.
       {"N48* 60'", "N49.000"},
@@ -83,7 +83,8 @@ TEST(Waypoint, ParseEndpoint) {
     TWayPoint point;
   };
   const Case cases[] = {
-      {"EDDM, N48* 21.23', E11* 47.17', +001486.00", {"EDDM", "A", "N48.354", "E11.786", 1486, "keep"}},
+      {"EDDM, N48* 21.23', E11* 47.17', +001486.00",
+       {"EDDM", "A", "N48.354", "E11.786", 1486, "keep"}},
       {"", {"", "A", ".000", ".000", 0, "keep"}},
       {" EDDM,N48* 21.23',E11* 47.17',5", {" EDDM", "A", "N48.354", "E11.786", 5, "keep"}},
       {"X, N1* 0', E1* 0', 100\t, more", {"X", "A", "N1.000", "E1.000", 0, "keep"}},
@@ -108,18 +109,25 @@ TEST(Waypoint, ParseWaypoint) {
     TWayPoint point;
   };
   const Case cases[] = {
-      {false, "SBG, V, N47* 58.40', E12* 53.42', +000000.00, UL856",
+      {false,
+       "SBG, V, N47* 58.40', E12* 53.42', +000000.00, UL856",
        {"SBG", "V", "N47.973", "E12.890", 0, "UL856"}},
       {false, "MIQ", {"MIQ", "", ".000", ".000", 0, ""}},
       {false, " MIQ , V, N1* 0', E1* 0', 12, ", {"MIQ", "V", "N1.000", "E1.000", 12, ""}},
       {false, "MIQ, V, N1* 0', E1* 0', 12", {"MIQ", "V", "N1.000", "E1.000", 12, ""}},
-      {false, "A, B, N1* 0', E1* 0', 5, UL1, x, y ", {"A", "B", "N1.000", "E1.000", 5, "UL1, x, y"}},
-      {false, "X, Y, Z, SBG, V, N47* 58.40', E12* 53.42', 100, UL856",
+      {false,
+       "A, B, N1* 0', E1* 0', 5, UL1, x, y ",
+       {"A", "B", "N1.000", "E1.000", 5, "UL1, x, y"}},
+      {false,
+       "X, Y, Z, SBG, V, N47* 58.40', E12* 53.42', 100, UL856",
        {"X", "Y", "Z.000", "SBG.000", 0, "N47* 58.40', E12* 53.42', 100, UL856"}},
       // Version 9 plans put three fields in front of every waypoint.
-      {true, "X, Y, Z, SBG, V, N47* 58.40', E12* 53.42', 100, UL856",
+      {true,
+       "X, Y, Z, SBG, V, N47* 58.40', E12* 53.42', 100, UL856",
        {"SBG", "V", "N47.973", "E12.890", 100, "UL856"}},
-      {true, "1, 2, 3, A, B, N1* 0', E1* 0', 5, UL1, x", {"A", "B", "N1.000", "E1.000", 5, "UL1, x"}},
+      {true,
+       "1, 2, 3, A, B, N1* 0', E1* 0', 5, UL1, x",
+       {"A", "B", "N1.000", "E1.000", 5, "UL1, x"}},
       {true, "X, Y", {"", "", ".000", ".000", 0, ""}},
   };
   for (const Case& c : cases) {
