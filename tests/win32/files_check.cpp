@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   const std::string missing = dir + "\\missing\\ROUTE.rte";
   const std::string loadError = ErrorOf([&] { LoadFromFile(back, missing); });
   Check(loadError.rfind("cannot open " + missing + ": ", 0) == 0, "load error names the file");
-  Check(loadError.size() > ("cannot open " + missing + ": ").size() &&
-            loadError.back() != '.' && loadError.back() != '\n',
+  Check(loadError.size() > ("cannot open " + missing + ": ").size() && loadError.back() != '.' &&
+            loadError.back() != '\n',
         "load error gives the reason, trimmed");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, missing); }).empty(),
         "replace into a missing folder fails");
