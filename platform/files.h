@@ -26,6 +26,8 @@ void SaveToFile(const TLineList& lines, const std::string& path);
 // of path only once it is complete and flushed (rename on Linux, MoveFileExA with
 // replace-existing and write-through on Windows). On any failure the file at path stays as it
 // was and no temporary file is left behind. Throws EFileError naming path and the reason.
+// Where nothing is at path yet, the file may be written there directly instead, provided it is
+// created exclusively and removed again on failure: nothing of the user's is at stake then.
 void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
 
 // True when path names an existing file; a folder does not count.

@@ -127,7 +127,7 @@ TEST_F(LineListFile, FailuresNameTheFileAndTheReason) {
     LoadFromFile(list, missing);
     FAIL();
   } catch (const EFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": the file does not exist");
   }
   EXPECT_THROW(LoadFromFile(list, Dir.string()), EFileError);  // a folder is no plan
   EXPECT_THROW(SaveToFile(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);

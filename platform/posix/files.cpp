@@ -7,15 +7,56 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace skarvel {
 
+const char kPathSeparators[] = "/";
+const char kFolderSeparator = '/';
+
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-  throw EFileError(std::string("cannot ") + what + " " + path + ": " + std::strerror(error));
+// The operating system's reason in words a user can act on; strerror for the rare ones.
+// ENOENT depends on what was asked: a plan that is not there, or a folder to write into.
+std::string Reason(int error, bool writing) {
+  switch (error) {
+    case ENOENT:
+      return writing ? "the folder does not exist" : "the file does not exist";
+    case ENOTDIR:
+      return "a part of the folder path is not a folder";
+    case EISDIR:
+      return writing ? "a folder has that name" : "it is a folder";
+    case EACCES:
+    case EPERM:
+      return "access denied";
+    case EROFS:
+      return "the file system is read-only";
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    case EFBIG:
+      return "the file is too large";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case ELOOP:
+      return "too many symbolic links";
+    case EIO:
+      return "input/output error (was the device removed?)";
+    case EMFILE:
+    case ENFILE:
+      return "too many open files";
+    case EBUSY:
+    case ETXTBSY:
+      return "the file is in use";
+    default:
+      return std::strerror(error);
+  }
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int error, bool writing) {
+  throw EFileError(std::string("cannot ") + what + " " + path + ": " + Reason(error, writing));
 }
 
 class TFd {
@@ -33,42 +74,125 @@ class TFd {
   int Fd;
 };
 
+// Writes all of text; false with errno set when the file takes less.
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// A file this call created, removed again unless it was completed.
+class TNewFile {
+ public:
+  explicit TNewFile(std::string path) : Path(std::move(path)) {}
+  ~TNewFile() {
+    if (!Path.empty()) ::unlink(Path.c_str());
+  }
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+  const std::string& Get() const { return Path; }
+  void Keep() { Path.clear(); }
+
+ private:
+  std::string Path;
+};
+
+// Creates a new file beside the final one. O_EXCL keeps it from ever opening a file that is
+// already there; the name is short so that it fits wherever the final name fits. The mode
+// goes through the umask like any new file.
+int CreateTemporary(const std::string& folder, std::string& temp) {
+  static const std::string prefix = ".skarvel-" + std::to_string(::getpid()) + "-";
+  static unsigned serial = 0;
+  for (int attempt = 0;; ++attempt) {
+    temp = folder + prefix + std::to_string(serial++) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
 }  // namespace
 
 void LoadFromFile(TLineList& lines, const std::string& path) {
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) Fail("open", path, errno);
+  if (fd.Get() < 0) Fail("open", path, errno, false);
   struct stat st {};
-  std::string bytes;
-  if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
+  const bool sized = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+  // Room for the whole file and one byte more, so that a file read whole needs no copy.
+  std::string bytes(sized ? static_cast<std::size_t>(st.st_size) + 1 : 65536, '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (used == bytes.size()) bytes.resize(2 * bytes.size());
+    const ssize_t got = ::read(fd.Get(), &bytes[used], bytes.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
-      Fail("read", path, errno);
+      Fail("read", path, errno, false);
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    used += static_cast<std::size_t>(got);
   }
+  bytes.resize(used);
   lines.SetText(bytes);
 }
 
 void SaveToFile(const TLineList& lines, const std::string& path) {
   TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) Fail("create", path, errno);
+  if (fd.Get() < 0) Fail("create", path, errno, true);
+  if (!WriteAll(fd.Get(), lines.Text())) Fail("write", path, errno, true);
+  if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
+}
+
+void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
   const std::string text = lines.Text();
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd.Get(), text.data() + done, text.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail("write", path, errno);
+
+  // A new name puts nothing of the user's at stake: the file is written in place, as cp
+  // would, and removed again when it cannot be completed. O_EXCL never opens an existing file.
+  {
+    TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() >= 0) {
+      TNewFile created(path);
+      if (!WriteAll(fd.Get(), text)) Fail("write", path, errno, true);
+      if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
+      created.Keep();
+      return;
     }
-    done += static_cast<std::size_t>(put);
+    if (errno != EEXIST) Fail("write", path, errno, true);
   }
-  if (::close(fd.Release()) != 0) Fail("write", path, errno);
+
+  // An existing name is replaced only by a complete file that is on the disk: a write error
+  // that shows only when the data is flushed (a removed device) must show before the rename,
+  // and after a crash the name must hold the old text or the new, never a part.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
+  std::string tempPath;
+  TFd fd(CreateTemporary(folder, tempPath));
+  if (fd.Get() < 0) Fail("write", path, errno, true);
+  TNewFile temp(tempPath);
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd.Get(), old.st_mode & 07777);  // a replaced route file keeps its permissions
+  if (!WriteAll(fd.Get(), text)) Fail("write", path, errno, true);
+  if (::fsync(fd.Get()) != 0) Fail("write", path, errno, true);
+  if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
+  if (::rename(temp.Get().c_str(), path.c_str()) != 0) Fail("write", path, errno, true);
+  temp.Keep();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace skarvel

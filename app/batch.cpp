@@ -1,0 +1,129 @@
+// Batch conversion of dropped files: every plan among the paths becomes a route file.
+#include "app/batch.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "core/convert.h"
+#include "core/errors.h"
+#include "core/text.h"
+#include "platform/files.h"
+
+namespace skarvel {
+
+namespace {
+
+bool IsSeparator(char c) { return c != '\0' && std::strchr(kPathSeparators, c) != nullptr; }
+
+std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsSeparator(path[i - 1])) return i - 1;
+  return std::string_view::npos;
+}
+
+// The folder text as given, with a separator added when it lacks one: "C:\Out" and ROUTE.pln
+// must not give C:\OutROUTE.rte. The empty text stays empty, for the current folder.
+std::string WithFinalSeparator(std::string folder) {
+  if (!folder.empty() && !IsSeparator(folder.back())) folder += kFolderSeparator;
+  return folder;
+}
+
+// Why one plan yielded no route file, in the words of the error that stopped it.
+std::string ReasonOf(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "not enough memory";
+  return e.what();
+}
+
+std::string FinishedMessage(const std::vector<TEntryReport>& reports) {
+  std::string message = "Finished!";
+  bool first = true;
+  for (const TEntryReport& report : reports) {
+    if (report.Outcome != TEntryOutcome::Failed) continue;
+    message += first ? "\n\n" : "\n";
+    message += ExtractFileName(report.Path) + ": " + report.Reason;
+    first = false;
+  }
+  return message;
+}
+
+}  // namespace
+
+std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
+  route.Clear();  // nothing of one plan's route may reach the next file
+  try {
+    if (!ConvertPlan(plan, route)) return "fewer than two waypoints";
+  } catch (const EOverflow& e) {
+    return e.what();
+  } catch (const EInvalidOp& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
+                                              TBatchUser& user) {
+  TLineList plan, route;
+  std::vector<TEntryReport> reports;
+  reports.reserve(paths.size());
+  for (const std::string& path : paths) {
+    TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
+    // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
+    if (UpperCase(ExtractFileExt(path)) != ".PLN") {
+      report.Outcome = TEntryOutcome::NotAPlan;
+      continue;
+    }
+    // Whatever goes wrong with one plan stays with that plan; the batch goes on.
+    try {
+      LoadFromFile(plan, path);
+      report.Reason = ConvertPlanLines(plan, route);
+      if (!report.Reason.empty()) continue;
+      const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
+                                 StripExtension(ExtractFileName(path)) + ".rte";
+      if (FileExists(output) &&
+          !user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
+        report.Outcome = TEntryOutcome::Kept;
+        continue;
+      }
+      ReplaceFileWithLines(route, output);
+      report.Outcome = TEntryOutcome::Written;
+    } catch (const std::exception& e) {
+      report.Reason = ReasonOf(e);
+    } catch (...) {
+      report.Reason = "unexpected error";
+    }
+  }
+  user.ShowFinished(FinishedMessage(reports));
+  return reports;
+}
+
+std::string StripExtension(std::string_view name) {
+  for (std::size_t i = name.size(); i > 0; --i) {
+    const char c = name[i - 1];
+    if (c == '.') return std::string(name.substr(0, i - 1));
+    // The backslash ends the scan on every platform, so "old.d\route" stays whole; "/" does
+    // only where it is the folder separator. ":" never does.
+    if (c == '\\' || c == kFolderSeparator) break;
+  }
+  return std::string(name);
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  const std::size_t at = LastSeparator(path);
+  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t at = LastSeparator(path);
+  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const std::size_t at = LastSeparator(path);
+  if (at != std::string_view::npos && at > dot) return {};
+  return std::string(path.substr(dot));
+}
+
+}  // namespace skarvel

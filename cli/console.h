@@ -1,0 +1,14 @@
+// The standard streams as the command line needs them; one implementation per platform.
+#pragma once
+
+namespace skarvel {
+
+// True when standard input is an interactive terminal (a console on Windows), where a
+// question can be asked and answered.
+bool StdinIsTerminal();
+
+// Makes standard input and output pass bytes unchanged: plans and route files keep their
+// CR LF, and a byte 26 ends nothing.
+void UseBinaryStdio();
+
+}  // namespace skarvel

@@ -1,0 +1,216 @@
+// skarvel-convert: converts flight plans into route files from the command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "cli/console.h"
+#include "core/linelist.h"
+#include "skarvel_version.h"
+
+namespace skarvel {
+namespace {
+
+const char kUsage[] =
+    "usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n"
+    "       skarvel-convert -        plan on standard input, route text on standard output\n"
+    "       skarvel-convert --help | --version\n";
+
+const char kHelp[] =
+    "\n"
+    "Converts flight plans (.pln) into route files (.rte), one route file per plan, named after\n"
+    "the plan with the extension .rte.\n"
+    "\n"
+    "  -o DIR       write the route files into DIR (default: each plan's own folder)\n"
+    "  -f, --force  replace existing route files without asking\n"
+    "  -            read one plan from standard input and write its route to standard output\n"
+    "  --help       show this text\n"
+    "  --version    show the program's version\n"
+    "\n"
+    "An existing route file is replaced only with -f or after a Yes on the terminal; without\n"
+    "a terminal it is kept and the plan counts as not written. Other files are skipped.\n"
+    "Exit status: 0 when every plan was written (or kept by your answer), 1 when any plan was not\n"
+    "written, 2 for a usage error.\n";
+
+enum TExit { kExitDone = 0, kExitNotWritten = 1, kExitUsage = 2 };
+
+struct TOptions {
+  bool HasOutputFolder = false;
+  std::string OutputFolder;
+  bool Force = false;
+  bool Help = false;
+  bool Version = false;
+  std::vector<std::string> Files;
+};
+
+// False with a one-line reason on a usage error.
+bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error) {
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.Files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnd = true;
+    } else if (arg == "-o") {
+      if (++i == argc) {
+        error = "-o needs a folder";
+        return false;
+      }
+      options.HasOutputFolder = true;
+      options.OutputFolder = argv[i];
+    } else if (arg == "-f" || arg == "--force") {
+      options.Force = true;
+    } else if (arg == "--help") {
+      options.Help = true;
+    } else if (arg == "--version") {
+      options.Version = true;
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (options.Help || options.Version) return true;
+  if (options.Files.empty()) {
+    error = "no FILE given";
+    return false;
+  }
+  for (const std::string& file : options.Files) {
+    if (file == "-" && (options.Files.size() > 1 || options.HasOutputFolder)) {
+      error = "- reads one plan from standard input and takes no other FILE and no -o";
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+// The person at the command line: the folder comes from -o, the question goes to the terminal.
+class TCommandLineUser : public TBatchUser {
+ public:
+  TCommandLineUser(const TOptions& options, bool interactive)
+      : Options(options), Interactive(interactive) {}
+
+  // Without -f or a terminal nobody can say Yes: the file is kept, and that is no success.
+  bool KeepsUnasked() const { return !Options.Force && !Interactive; }
+
+  std::string OutputFolder(const std::string& planPath) override {
+    return Options.HasOutputFolder ? Options.OutputFolder : ExtractFilePath(planPath);
+  }
+
+  bool ConfirmOverwrite(const std::string& question) override {
+    if (Options.Force) return true;
+    if (!Interactive) return false;
+    for (;;) {
+      std::fprintf(stderr, "%s? [Y/n] ", question.c_str());
+      std::string answer;
+      int c;
+      while ((c = std::getchar()) != EOF && c != '\n') answer += static_cast<char>(c);
+      if (c == EOF && answer.empty()) {
+        std::fputc('\n', stderr);
+        return false;  // end of input answers No, as Escape does in the window
+      }
+      if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+      if (answer.empty() || answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes")
+        return true;
+      if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return false;
+    }
+  }
+
+  // Each plan that was not written has its own line on standard error instead.
+  void ShowFinished(const std::string&) override {}
+
+ private:
+  const TOptions& Options;
+  const bool Interactive;
+};
+
+int ConvertFiles(const TOptions& options) {
+  TCommandLineUser user(options, StdinIsTerminal());
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(options.Files, user);
+  int status = kExitDone;
+  for (const TEntryReport& report : reports) {
+    switch (report.Outcome) {
+      case TEntryOutcome::NotAPlan:
+        PrintLine(report.Path + ": not a flight plan (.pln), skipped");
+        break;
+      case TEntryOutcome::Failed:
+        PrintLine(report.Path + ": " + report.Reason);
+        status = kExitNotWritten;
+        break;
+      case TEntryOutcome::Kept:
+        if (user.KeepsUnasked()) {
+          PrintLine(report.Path + ": route file exists (use -f to replace it)");
+          status = kExitNotWritten;
+        }
+        break;
+      case TEntryOutcome::Written:
+        break;
+    }
+  }
+  return status;
+}
+
+// "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
+int ConvertStandardStreams() {
+  UseBinaryStdio();
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) {
+    PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
+    return kExitNotWritten;
+  }
+  TLineList plan, route;
+  plan.SetText(bytes);
+  const std::string reason = ConvertPlanLines(plan, route);
+  if (!reason.empty()) {
+    PrintLine("standard input: " + reason);
+    return kExitNotWritten;
+  }
+  const std::string text = route.Text();
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    PrintLine(std::string("standard output: cannot write: ") + std::strerror(errno));
+    return kExitNotWritten;
+  }
+  return kExitDone;
+}
+
+int Run(int argc, char** argv) {
+  TOptions options;
+  std::string error;
+  if (!ParseArguments(argc, argv, options, error)) {
+    std::fprintf(stderr, "skarvel-convert: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (options.Help) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return kExitDone;
+  }
+  if (options.Version) {
+    std::puts("skarvel-convert " SKARVEL_FILE_VERSION);
+    return kExitDone;
+  }
+  if (options.Files.size() == 1 && options.Files[0] == "-") return ConvertStandardStreams();
+  return ConvertFiles(options);
+}
+
+}  // namespace
+}  // namespace skarvel
+
+int main(int argc, char** argv) {
+  try {
+    return skarvel::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skarvel-convert: %s\n", e.what());
+    return skarvel::kExitNotWritten;
+  }
+}

@@ -1,0 +1,338 @@
+// The batch of dropped files: which entries are plans, where route files go, the overwrite
+// question, the final message, and what stays on disk when something fails.
+#include <unistd.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/batch.h"
+#include "platform/files.h"
+#include "test_files.h"
+
+namespace skarvel {
+namespace {
+
+using testing::Joined;
+using testing::NamesIn;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kSamplePlan = ReadBytes(SKARVEL_SAMPLES "/EDDM-LOWW.pln");
+const std::string kSampleRoute = ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte");
+
+// A plan with other points than the sample, so that its route file tells them apart.
+const char kOtherPlan[] =
+    "AppVersion=8.0.0\r\n"
+    "departure_id=KSEA, N47* 26.94', W122* 18.55', +000433.00\r\n"
+    "destination_id=KPDX, N45* 35.33', W122* 35.82', +000031.00\r\n"
+    "waypoint.0=KSEA, A, N47* 26.94', W122* 18.55', +000433.00,\r\n"
+    "waypoint.1=KPDX, A, N45* 35.33', W122* 35.82', +000031.00,\r\n";
+
+// Answers the questions from a script and writes down everything the batch asked and said.
+class TScriptedUser : public TBatchUser {
+ public:
+  explicit TScriptedUser(std::string folder, std::deque<bool> answers = {})
+      : Folder(std::move(folder)), Answers(std::move(answers)) {}
+
+  std::string OutputFolder(const std::string& planPath) override {
+    FolderAskedFor.push_back(planPath);
+    return Folder;
+  }
+  bool ConfirmOverwrite(const std::string& question) override {
+    Questions.push_back(question);
+    if (Answers.empty()) {
+      ADD_FAILURE() << "a question nobody expected: " << question;
+      return false;
+    }
+    const bool answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  void ShowFinished(const std::string& message) override { Messages.push_back(message); }
+
+  std::string Folder;
+  std::deque<bool> Answers;
+  Names FolderAskedFor, Questions, Messages;
+};
+
+std::vector<TEntryOutcome> OutcomesOf(const std::vector<TEntryReport>& reports) {
+  std::vector<TEntryOutcome> outcomes;
+  for (const TEntryReport& report : reports) outcomes.push_back(report.Outcome);
+  return outcomes;
+}
+
+std::string Question(const fs::path& path) {
+  return "Overwrite exisiting file \"" + path.string() + "\"";
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    fs::create_directory(In.Path / "in");
+    fs::create_directory(Out.Path / "out");
+  }
+  // A plan file in the input folder, with the sample's text unless told otherwise.
+  std::string Plan(const std::string& name, std::string_view text = kSamplePlan) {
+    const fs::path path = In / "in" / name;
+    WriteBytes(path, text);
+    return path.string();
+  }
+  std::string OutFolder() const { return (Out / "out").string() + "/"; }
+  fs::path OutFile(const std::string& name) const { return Out / "out" / name; }
+
+  TTempFolder In, Out;
+};
+
+using O = TEntryOutcome;
+
+TEST(StripExtension, Table) {
+  EXPECT_EQ(StripExtension("KSEA-KPDX.pln"), "KSEA-KPDX");
+  EXPECT_EQ(StripExtension("a.b.pln"), "a.b");
+  EXPECT_EQ(StripExtension("route"), "route");
+  EXPECT_EQ(StripExtension(".pln"), "");
+  EXPECT_EQ(StripExtension("old.d\\route"), "old.d\\route");
+  EXPECT_EQ(StripExtension(""), "");
+  EXPECT_EQ(StripExtension("route."), "route");
+  EXPECT_EQ(StripExtension("c:a.pln"), "c:a");  // ":" ends no scan
+}
+
+TEST(FileNameParts, SplitAtThePlatformSeparators) {
+  if (kFolderSeparator != '/') GTEST_SKIP() << "the table is written with \"/\"";
+  EXPECT_STREQ(kPathSeparators, "/");
+  EXPECT_EQ(StripExtension("old.d/route"), "old.d/route");
+
+  EXPECT_EQ(ExtractFileExt("/in/ROUTE.PLN"), ".PLN");
+  EXPECT_EQ(ExtractFileExt("/in/a.b.pln"), ".pln");
+  EXPECT_EQ(ExtractFileExt("/in/.pln"), ".pln");
+  EXPECT_EQ(ExtractFileExt("/in.d/route"), "");
+  EXPECT_EQ(ExtractFileExt("/in/x.pln/"), "");
+  EXPECT_EQ(ExtractFileExt("route"), "");
+  EXPECT_EQ(ExtractFileExt("a\\b.pln"), ".pln");  // the backslash is an ordinary character here
+
+  EXPECT_EQ(ExtractFileName("/in/ROUTE.pln"), "ROUTE.pln");
+  EXPECT_EQ(ExtractFileName("ROUTE.pln"), "ROUTE.pln");
+  EXPECT_EQ(ExtractFileName("/in/"), "");
+  EXPECT_EQ(ExtractFileName("c:\\in\\ROUTE.pln"), "c:\\in\\ROUTE.pln");
+
+  EXPECT_EQ(ExtractFilePath("/in/ROUTE.pln"), "/in/");
+  EXPECT_EQ(ExtractFilePath("ROUTE.pln"), "");
+  EXPECT_EQ(ExtractFilePath("/ROUTE.pln"), "/");
+}
+
+TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
+  fs::create_directory(In / "in" / "folder");
+  const Names paths = {
+      Plan("notes.txt"),
+      Plan("B.PLN", kOtherPlan),
+      (In / "in" / "folder").string(),
+      Plan("d.plnx"),
+      Plan("route"),
+      Plan("e.Pln"),
+  };
+  TScriptedUser user(OutFolder());
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+
+  ASSERT_EQ(reports.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(reports[i].Path, paths[i]);
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::NotAPlan, O::Written, O::NotAPlan, O::NotAPlan,
+                                                 O::NotAPlan, O::Written}));
+  EXPECT_EQ(user.FolderAskedFor, (Names{paths[1], paths[5]}));
+  EXPECT_EQ(user.Questions, Names{});
+  EXPECT_EQ(user.Messages, Names{"Finished!"});
+  // The extension of the route file is always lower case; the base name keeps its case.
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"B.rte", "e.rte"}));
+  EXPECT_EQ(ReadBytes(OutFile("e.rte")), kSampleRoute);
+  EXPECT_NE(ReadBytes(OutFile("B.rte")), kSampleRoute);
+}
+
+TEST_F(BatchTest, NoPlanAndNoEntryStillSayFinished) {
+  TScriptedUser user(OutFolder());
+  ConvertDroppedFiles({Plan("a.txt"), Plan("b.rte")}, user);
+  ConvertDroppedFiles({}, user);
+  EXPECT_EQ(user.Messages, (Names{"Finished!", "Finished!"}));
+  EXPECT_EQ(user.FolderAskedFor, Names{});
+  EXPECT_EQ(NamesIn(Out / "out"), Names{});
+}
+
+TEST_F(BatchTest, PlanNamedOnlyByItsExtensionGivesDotRte) {
+  TScriptedUser user(OutFolder());
+  ConvertDroppedFiles({Plan(".pln")}, user);
+  EXPECT_EQ(NamesIn(Out / "out"), Names{".rte"});
+  EXPECT_EQ(ReadBytes(OutFile(".rte")), kSampleRoute);
+}
+
+TEST_F(BatchTest, DeclinedOverwriteKeepsTheOldBytesAndTheBatchGoesOn) {
+  WriteBytes(OutFile("ROUTE.rte"), "old route\r\n");
+  TScriptedUser user(OutFolder(), {false});
+  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Kept, O::Written}));
+  EXPECT_EQ(user.Questions, Names{Question(OutFile("ROUTE.rte"))});
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), "old route\r\n");
+  EXPECT_EQ(ReadBytes(OutFile("NEXT.rte")), kSampleRoute);
+  EXPECT_EQ(user.Messages, Names{"Finished!"});  // a No is the user's own choice, no failure
+}
+
+TEST_F(BatchTest, ConfirmedOverwriteReplacesTheBytesAndLeavesNoTemporaryFile) {
+  WriteBytes(OutFile("ROUTE.rte"), std::string(5000, 'x'));  // longer than the new text
+  fs::permissions(OutFile("ROUTE.rte"), fs::perms::owner_read | fs::perms::owner_write);
+  TScriptedUser user(OutFolder(), {true});
+  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+
+  EXPECT_EQ(OutcomesOf(reports), std::vector<O>{O::Written});
+  EXPECT_EQ(user.Questions, Names{Question(OutFile("ROUTE.rte"))});
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
+  EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
+  EXPECT_EQ(fs::status(OutFile("ROUTE.rte")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);  // the replaced file's mode stays
+}
+
+TEST_F(BatchTest, SecondPlanOfTheSameBaseNameAsksBeforeReplacingTheFirst) {
+  fs::create_directory(In / "in" / "a");
+  fs::create_directory(In / "in" / "b");
+  const std::string first = Plan("a/ROUTE.pln");
+  const std::string second = Plan("b/ROUTE.pln", kOtherPlan);
+
+  TScriptedUser no(OutFolder(), {false});
+  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, no)),
+            (std::vector<O>{O::Written, O::Kept}));
+  EXPECT_EQ(no.Questions, Names{Question(OutFile("ROUTE.rte"))});
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
+
+  fs::remove(OutFile("ROUTE.rte"));
+  TScriptedUser yes(OutFolder(), {true});
+  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, yes)),
+            (std::vector<O>{O::Written, O::Written}));
+  EXPECT_EQ(yes.Questions, Names{Question(OutFile("ROUTE.rte"))});
+  EXPECT_NE(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);  // the second plan's route
+}
+
+TEST_F(BatchTest, QuestionComesOnlyForPlansThatConverted) {
+  WriteBytes(OutFile("FEW.rte"), "old");
+  TScriptedUser user(OutFolder());
+  const auto reports = ConvertDroppedFiles({Plan("FEW.pln", "waypoint.0=EDDM\r\n")}, user);
+  EXPECT_EQ(OutcomesOf(reports), std::vector<O>{O::Failed});
+  EXPECT_EQ(user.Questions, Names{});
+  EXPECT_EQ(user.FolderAskedFor, Names{});
+  EXPECT_EQ(ReadBytes(OutFile("FEW.rte")), "old");
+}
+
+TEST_F(BatchTest, FolderAtTheOutputPathIsNoFileToAskAboutAndFails) {
+  fs::create_directory(OutFile("ROUTE.rte"));
+  TScriptedUser user(OutFolder());
+  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Written}));
+  EXPECT_EQ(reports[0].Reason,
+            "cannot write " + OutFile("ROUTE.rte").string() + ": a folder has that name");
+  EXPECT_EQ(user.Questions, Names{});
+  EXPECT_TRUE(fs::is_directory(OutFile("ROUTE.rte")));
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"NEXT.rte", "ROUTE.rte"}));
+}
+
+TEST_F(BatchTest, MissingOutputFolderFailsEveryPlanAndSaysSo) {
+  const std::string missing = (Out / "missing").string() + "/";
+  TScriptedUser user(missing);
+  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Failed}));
+  EXPECT_EQ(
+      user.Messages,
+      Names{Joined({"Finished!", "",
+                    "ROUTE.pln: cannot write " + missing + "ROUTE.rte: the folder does not exist",
+                    "NEXT.pln: cannot write " + missing + "NEXT.rte: the folder does not exist"})});
+  EXPECT_FALSE(fs::exists(Out / "missing"));
+}
+
+TEST_F(BatchTest, UnreadablePlansArePassedOverAndTheNextIsHandled) {
+  fs::create_directory(In / "in" / "FOLDER.pln");
+  const std::string gone = (In / "in" / "GONE.pln").string();  // removed after the drop
+  TScriptedUser user(OutFolder());
+  const auto reports =
+      ConvertDroppedFiles({(In / "in" / "FOLDER.pln").string(), gone, Plan("ROUTE.pln")}, user);
+
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Failed, O::Written}));
+  EXPECT_EQ(reports[0].Reason,
+            "cannot read " + (In / "in" / "FOLDER.pln").string() + ": it is a folder");
+  EXPECT_EQ(reports[1].Reason, "cannot open " + gone + ": the file does not exist");
+  EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
+}
+
+TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
+  std::string overflow = kSamplePlan;
+  overflow.replace(overflow.find("+000000.00, UL856"), 10, "+1e39");
+  std::string invalid = kSamplePlan;
+  invalid.replace(invalid.find("+001486.00\r\n"), 10, "+1e19");
+  WriteBytes(OutFile("KEPT.rte"), "old");
+
+  TScriptedUser user(OutFolder(), {false});
+  const auto reports =
+      ConvertDroppedFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
+                           Plan("OVER.pln", overflow), Plan("KEPT.pln"),
+                           Plan("INVALID.PLN", invalid), Plan("GOOD.pln")},
+                          user);
+
+  EXPECT_EQ(OutcomesOf(reports),
+            (std::vector<O>{O::NotAPlan, O::Failed, O::Failed, O::Kept, O::Failed, O::Written}));
+  EXPECT_EQ(user.Messages,
+            Names{"Finished!\n\n"
+                  "FEW.pln: fewer than two waypoints\n"
+                  "OVER.pln: number \"+1e39\" is out of single-precision range\n"
+                  "INVALID.PLN: altitude 9999999980506447872 cannot be rounded to a whole number"});
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"GOOD.rte", "KEPT.rte"}));
+}
+
+TEST_F(BatchTest, RouteLinesStartEmptyForEveryPlan) {
+  // The overflow stops the first conversion halfway, with lines already in the route list.
+  std::string overflow = kSamplePlan;
+  overflow.replace(overflow.find("+000000.00, UL856"), 10, "+1e39");
+  TScriptedUser user(OutFolder());
+  ConvertDroppedFiles(
+      {Plan("OVER.pln", overflow), Plan("FEW.pln", "waypoint.0=X\r\n"), Plan("ROUTE.pln")}, user);
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
+}
+
+TEST_F(BatchTest, FolderTextWithoutFinalSeparatorGetsOne) {
+  TScriptedUser user((Out / "out").string());
+  ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+  EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
+  EXPECT_FALSE(fs::exists(Out / "outROUTE.rte"));
+}
+
+TEST_F(BatchTest, EmptyFolderTextWritesIntoTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path(Out / "out");
+  TScriptedUser user("");
+  ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+  fs::current_path(before);
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
+}
+
+TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string old(40, 'o');
+  WriteBytes(OutFile("ROUTE.rte"), old);
+  const std::string plan = Plan("ROUTE.pln"), next = Plan("NEXT.pln");
+  // The route text is 299 bytes: no file may grow beyond 100, so both saves fail midway.
+  const std::string message = testing::WithFileSizeLimit(100, [&] {
+    TScriptedUser user(OutFolder(), {true});
+    ConvertDroppedFiles({plan, next}, user);
+    return user.Messages.empty() ? std::string() : user.Messages[0];
+  });
+  EXPECT_EQ(
+      message,
+      Joined(
+          {"Finished!", "",
+           "ROUTE.pln: cannot write " + OutFile("ROUTE.rte").string() + ": the file is too large",
+           "NEXT.pln: cannot write " + OutFile("NEXT.rte").string() + ": the file is too large"}));
+  EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), old);
+  EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});  // no temporary, no partial NEXT.rte
+}
+
+}  // namespace
+}  // namespace skarvel

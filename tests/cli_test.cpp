@@ -1,0 +1,252 @@
+// skarvel-convert run as a user runs it: arguments, streams, exit status and the files it leaves.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+
+namespace skarvel {
+namespace {
+
+using testing::NamesIn;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kSamplePlan = ReadBytes(SKARVEL_SAMPLES "/EDDM-LOWW.pln");
+const std::string kSampleRoute = ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte");
+
+struct TRun {
+  int Status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string Out, Err;
+};
+
+enum class TInput { Pipe, Terminal };
+
+// Runs skarvel-convert in folder with args. Standard input holds input and is a pipe, or a
+// terminal on which input has been typed already.
+TRun Convert(const fs::path& folder, const Names& args, const std::string& input = "",
+             TInput kind = TInput::Pipe) {
+  ::signal(SIGPIPE, SIG_IGN);  // a program that reads no input must not end the test
+  int in[2], out[2], err[2];
+  int terminal = -1, typed = -1;
+  if (kind == TInput::Terminal) {
+    if (::openpty(&typed, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+    in[0] = terminal;
+    in[1] = typed;
+  } else if (::pipe(in) != 0) {
+    return {};
+  }
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(SKARVEL_CONVERT)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+
+  TRun run;
+  std::size_t written = 0;
+  if (kind == TInput::Terminal) {  // typed ahead: the terminal keeps the line until it is read
+    written = static_cast<std::size_t>(::write(in[1], input.data(), input.size()));
+  } else {
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  }
+  int toChild = kind == TInput::Pipe ? in[1] : -1;
+  if (toChild >= 0 && input.empty()) {
+    ::close(toChild);
+    toChild = -1;
+  }
+  // Feeds standard input and drains both outputs together, so that no pipe fills up.
+  struct pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
+  std::string* sinks[2] = {&run.Out, &run.Err};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (::poll(fds, 3, 10000) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t put = ::write(fds[2].fd, input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+      if (put < 0 || written == input.size()) {
+        ::close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (const pollfd& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  if (kind == TInput::Terminal) ::close(in[1]);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    fs::create_directory(Dir / "out");
+    WriteBytes(Dir / "EDDM-LOWW.pln", kSamplePlan);
+  }
+  std::string Question(const std::string& path) const {
+    return "Overwrite exisiting file \"" + path + "\"? [Y/n] ";
+  }
+  TTempFolder Dir;
+};
+
+TEST_F(CliTest, VersionAndHelpGoToStandardOutput) {
+  const TRun version = Convert(Dir.Path, {"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "skarvel-convert 1.0.1.1\n");
+  EXPECT_EQ(version.Err, "");
+
+  const TRun help = Convert(Dir.Path, {"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Out.rfind("usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n", 0), 0u);
+  EXPECT_EQ(help.Err, "");
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsage) {
+  for (const Names& args : {Names{}, Names{"-x", "EDDM-LOWW.pln"}, Names{"--forced", "a.pln"},
+                            Names{"EDDM-LOWW.pln", "-o"}, Names{"-", "EDDM-LOWW.pln"},
+                            Names{"-o", "out", "-"}, Names{"-f"}}) {
+    const TRun run = Convert(Dir.Path, args);
+    EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("\nusage: skarvel-convert"), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(Convert(Dir.Path, {"-x"}).Err.substr(0, 35), "skarvel-convert: unknown option -x\n");
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{});
+  EXPECT_FALSE(fs::exists(Dir / "EDDM-LOWW.rte"));
+}
+
+TEST_F(CliTest, ConvertsIntoTheOutputFolderSilently) {
+  const TRun run = Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
+}
+
+TEST_F(CliTest, WithoutOutputFolderEachRouteGoesBesideItsPlan) {
+  fs::create_directory(Dir / "sub");
+  WriteBytes(Dir / "sub" / "KSEA.PLN", kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"sub/KSEA.PLN", (Dir / "EDDM-LOWW.pln").string()});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(Dir / "sub" / "KSEA.rte"), kSampleRoute);
+  EXPECT_EQ(ReadBytes(Dir / "EDDM-LOWW.rte"), kSampleRoute);
+}
+
+TEST_F(CliTest, FilesThatAreNoPlansAreNotedAndSkipped) {
+  WriteBytes(Dir / "notes.txt", kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln", "out"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err,
+            "notes.txt: not a flight plan (.pln), skipped\n"
+            "out: not a flight plan (.pln), skipped\n");
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
+}
+
+TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
+  WriteBytes(Dir / "FEW.pln", "waypoint.0=EDDM\r\n");
+  const TRun run = Convert(Dir.Path, {"-o", "out", "FEW.pln", "GONE.pln", "EDDM-LOWW.pln"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "FEW.pln: fewer than two waypoints\n"
+            "GONE.pln: cannot open GONE.pln: the file does not exist\n");
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
+
+  const TRun missing = Convert(Dir.Path, {"-o", "missing", "EDDM-LOWW.pln"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err,
+            "EDDM-LOWW.pln: cannot write missing/EDDM-LOWW.rte: the folder does not exist\n");
+}
+
+TEST_F(CliTest, ExistingRouteFileIsKeptWithoutTerminalAndReplacedWithForce) {
+  WriteBytes(Dir / "out" / "EDDM-LOWW.rte", "old");
+  const TRun kept = Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"}, "y\n");
+  EXPECT_EQ(kept.Status, 1);
+  EXPECT_EQ(kept.Err, "EDDM-LOWW.pln: route file exists (use -f to replace it)\n");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), "old");
+
+  for (const char* force : {"-f", "--force"}) {
+    WriteBytes(Dir / "out" / "EDDM-LOWW.rte", "old");
+    const TRun forced = Convert(Dir.Path, {force, "-o", "out/", "EDDM-LOWW.pln"});
+    EXPECT_EQ(forced.Status, 0);
+    EXPECT_EQ(forced.Err, "");
+    EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
+    EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
+  }
+}
+
+TEST_F(CliTest, OnATerminalTheQuestionIsAskedAndYesIsTheDefault) {
+  WriteBytes(Dir / "out" / "EDDM-LOWW.rte", "old");
+  const TRun no = Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"}, "n\n", TInput::Terminal);
+  EXPECT_EQ(no.Status, 0);  // kept by the user's own answer
+  EXPECT_EQ(no.Err, Question("out/EDDM-LOWW.rte"));
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), "old");
+
+  const TRun retry =
+      Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"}, "maybe\nno\n", TInput::Terminal);
+  EXPECT_EQ(retry.Status, 0);
+  EXPECT_EQ(retry.Err, Question("out/EDDM-LOWW.rte") + Question("out/EDDM-LOWW.rte"));
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), "old");
+
+  const TRun yes = Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"}, "\n", TInput::Terminal);
+  EXPECT_EQ(yes.Status, 0);
+  EXPECT_EQ(yes.Err, Question("out/EDDM-LOWW.rte"));
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
+}
+
+TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {
+  const TRun run = Convert(Dir.Path, {"-"}, kSamplePlan);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, kSampleRoute);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(NamesIn(Dir.Path), (Names{"EDDM-LOWW.pln", "out"}));
+
+  // A plan far larger than any pipe's buffer, read while its route is being written.
+  std::string longPlan = kSamplePlan;
+  for (int i = 0; i < 20000; ++i) longPlan += "comment=" + std::string(40, 'c') + "\r\n";
+  const TRun big = Convert(Dir.Path, {"-f", "-"}, longPlan);
+  EXPECT_EQ(big.Status, 0);
+  EXPECT_EQ(big.Out, kSampleRoute);
+
+  const TRun bad = Convert(Dir.Path, {"-"}, "waypoint.0=EDDM\r\n");
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_EQ(bad.Err, "standard input: fewer than two waypoints\n");
+}
+
+}  // namespace
+}  // namespace skarvel
