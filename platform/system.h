@@ -17,10 +17,6 @@ std::string ExecutablePath();
 // family, 1 on Windows 9x). Linux reports VER_PLATFORM_WIN32_NT, so the caption shows the version.
 int Win32Platform();
 
-// The part of path up to and including its last separator (backslash or ":" on Windows, "/" on
-// Linux); empty when there is none.
-std::string ExtractFilePath(const std::string& path);
-
 // Where the settings file lives. Win32: "setting.ini" in the executable's folder. Linux, where
 // programs are installed into folders the user cannot write: $XDG_CONFIG_HOME/skarvel/setting.ini,
 // $HOME/.config/skarvel/setting.ini when XDG_CONFIG_HOME is unset or not absolute.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/batch.h"
 #include "app/main.h"
 #include "platform/system.h"
 #include "qt_test_support.h"

@@ -28,11 +28,6 @@ std::string ExecutablePath() {
 // version.
 int Win32Platform() { return VER_PLATFORM_WIN32_NT; }
 
-std::string ExtractFilePath(const std::string& path) {
-  const auto end = path.rfind('/');
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
-}
-
 std::string SettingsFilePath() {
   // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
