@@ -9,9 +9,8 @@
 namespace skarvel {
 
 const char* const VersionValueNames[10] = {
-    "CompanyName",      "FileDescription", "FileVersion",     "InternalName",
-    "LegalCopyright",   "LegalTradeMarks", "OriginalFilename", "ProductName",
-    "ProductVersion",   "Comments",
+    "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
+    "LegalTradeMarks", "OriginalFilename", "ProductName", "ProductVersion", "Comments",
 };
 
 namespace {

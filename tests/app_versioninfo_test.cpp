@@ -126,36 +126,52 @@ std::string PeImage(const std::string& block, bool plus, std::uint32_t type = 16
   const std::uint32_t optionalSize = plus ? 240 : 224, rva = 0x1000, raw = 0x200;
   std::string rsrc;
   const auto directory = [&](std::uint32_t id, std::uint32_t target) {
-    Put32(rsrc, 0); Put32(rsrc, 0); Put16(rsrc, 0); Put16(rsrc, 0);
-    Put16(rsrc, 0); Put16(rsrc, 1);  // no named entries, one id entry
-    Put32(rsrc, id); Put32(rsrc, target);
+    Put32(rsrc, 0);
+    Put32(rsrc, 0);
+    Put16(rsrc, 0);
+    Put16(rsrc, 0);
+    Put16(rsrc, 0);
+    Put16(rsrc, 1);  // no named entries, one id entry
+    Put32(rsrc, id);
+    Put32(rsrc, target);
   };
   directory(type, 0x80000000 | 0x18);
   directory(1, 0x80000000 | 0x30);
   directory(0x0409, 0x48);
-  Put32(rsrc, rva + 0x58); Put32(rsrc, static_cast<std::uint32_t>(block.size()));
-  Put32(rsrc, 0); Put32(rsrc, 0);
+  Put32(rsrc, rva + 0x58);
+  Put32(rsrc, static_cast<std::uint32_t>(block.size()));
+  Put32(rsrc, 0);
+  Put32(rsrc, 0);
   rsrc.resize(0x58, '\0');
   rsrc += block;
 
   std::string pe(0x40, '\0');
-  pe[0] = 'M'; pe[1] = 'Z';
+  pe[0] = 'M';
+  pe[1] = 'Z';
   pe[0x3C] = 0x40;
   pe += std::string("PE\0\0", 4);
-  Put16(pe, plus ? 0x8664 : 0x14C); Put16(pe, 1);  // machine, one section
-  Put32(pe, 0); Put32(pe, 0); Put32(pe, 0);
-  Put16(pe, optionalSize); Put16(pe, 0x0102);
+  Put16(pe, plus ? 0x8664 : 0x14C);
+  Put16(pe, 1);  // machine, one section
+  Put32(pe, 0);
+  Put32(pe, 0);
+  Put32(pe, 0);
+  Put16(pe, optionalSize);
+  Put16(pe, 0x0102);
   std::string optional(optionalSize, '\0');
-  optional[0] = 0x0B; optional[1] = plus ? 0x02 : 0x01;
+  optional[0] = 0x0B;
+  optional[1] = plus ? 0x02 : 0x01;
   const std::size_t directories = plus ? 112 : 96;
   optional[directories - 4] = 16;  // NumberOfRvaAndSizes
   std::string entry;
-  Put32(entry, rva); Put32(entry, static_cast<std::uint32_t>(rsrc.size()));
+  Put32(entry, rva);
+  Put32(entry, static_cast<std::uint32_t>(rsrc.size()));
   optional.replace(directories + 16, 8, entry);
   pe += optional;
   std::string section = std::string(".rsrc\0\0\0", 8);
-  Put32(section, static_cast<std::uint32_t>(rsrc.size())); Put32(section, rva);
-  Put32(section, static_cast<std::uint32_t>(rsrc.size())); Put32(section, raw);
+  Put32(section, static_cast<std::uint32_t>(rsrc.size()));
+  Put32(section, rva);
+  Put32(section, static_cast<std::uint32_t>(rsrc.size()));
+  Put32(section, raw);
   section.resize(40, '\0');
   pe += section;
   pe.resize(raw, '\0');
@@ -165,24 +181,34 @@ std::string PeImage(const std::string& block, bool plus, std::uint32_t type = 16
 // A little-endian ELF64 file with the block in a section of the given name.
 std::string ElfImage(const std::string& block, const std::string& name = ".skarvel_version") {
   const std::string names = std::string("\0", 1) + name + '\0' + ".shstrtab" + '\0';
-  std::string elf = "\x7F" "ELF";
-  elf += '\x02'; elf += '\x01'; elf += '\x01';
+  std::string elf =
+      "\x7F"
+      "ELF";
+  elf += '\x02';
+  elf += '\x01';
+  elf += '\x01';
   elf.resize(0x40, '\0');
   const std::uint64_t dataAt = 0x40, namesAt = dataAt + block.size(),
                       tableAt = (namesAt + names.size() + 7) / 8 * 8;
   std::string header;
-  Put32(header, static_cast<std::uint32_t>(tableAt)); Put32(header, 0);
+  Put32(header, static_cast<std::uint32_t>(tableAt));
+  Put32(header, 0);
   elf.replace(0x28, 8, header);
-  elf[0x3A] = 0x40; elf[0x3C] = 3; elf[0x3E] = 2;  // entry size, three sections, names in 2
+  elf[0x3A] = 0x40;
+  elf[0x3C] = 3;
+  elf[0x3E] = 2;  // entry size, three sections, names in 2
   elf += block + names;
   elf.resize(tableAt, '\0');
   const auto section = [&](std::uint32_t nameAt, std::uint32_t type, std::uint64_t at,
                            std::uint64_t size) {
     std::string s;
-    Put32(s, nameAt); Put32(s, type);
+    Put32(s, nameAt);
+    Put32(s, type);
     s.resize(0x18, '\0');
-    Put32(s, static_cast<std::uint32_t>(at)); Put32(s, 0);
-    Put32(s, static_cast<std::uint32_t>(size)); Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(at));
+    Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(size));
+    Put32(s, 0);
     s.resize(0x40, '\0');
     elf += s;
   };
@@ -205,7 +231,9 @@ class VersionFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  std::vector<std::string> LinesOfBytes(const std::string& bytes) { return ReadLines(Write(bytes)); }
+  std::vector<std::string> LinesOfBytes(const std::string& bytes) {
+    return ReadLines(Write(bytes));
+  }
   fs::path Dir;
 };
 
@@ -262,10 +290,9 @@ TEST_F(VersionFile, PeAndElfFilesCarryingABlockGiveTheirValues) {
 }
 
 TEST_F(VersionFile, TheFirstTranslationChoosesTableAndLanguage) {
-  const std::string block =
-      Block({Table(u"040904E4", {Value(u"FileVersion", u"english")}),
-             Table(u"040704B0", {Value(u"FileVersion", u"german")})},
-            Translations({{0x0407, 0x04B0}, {0x0409, 0x04E4}}));
+  const std::string block = Block({Table(u"040904E4", {Value(u"FileVersion", u"english")}),
+                                   Table(u"040704B0", {Value(u"FileVersion", u"german")})},
+                                  Translations({{0x0407, 0x04B0}, {0x0409, 0x04E4}}));
   const std::vector<std::string> lines = LinesOfBytes(PeImage(block, false));
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[2], "FileVersion=german");
@@ -315,7 +342,8 @@ TEST_F(VersionFile, FilesWithoutAUsableBlockGiveNothing) {
       {"text", "FileVersion=1.0.1.1\r\n"},
       {"no RT_VERSION", PeImage(good, false, 3)},
       {"other ELF section", ElfImage(good, ".data")},
-      {"no translation", PeImage(Block({Table(u"040904E4", {Value(u"FileVersion", u"1")})}, ""), false)},
+      {"no translation",
+       PeImage(Block({Table(u"040904E4", {Value(u"FileVersion", u"1")})}, ""), false)},
       {"empty translation", PeImage(Block({Table(u"040904E4", {})}, Translations({})), true)},
       {"root key", PeImage(badRoot, false)},
       {"root length", ElfImage(tooLong)},
@@ -348,11 +376,10 @@ TEST_F(VersionFile, CorruptNodeLengthsEndTheSearchWithoutHarm) {
   const std::size_t table = good.find(Utf16(u"040904E4")) - 6;
   const std::size_t value = good.find(Utf16(u"FileVersion")) - 6;
   const std::pair<std::size_t, std::uint16_t> cases[] = {
-      {table, 0},       // a zero-length node
-      {table, 5},       // shorter than a node header
-      {table, 0x7FFF},  // beyond its parent
-      {value, 0},
-      {value + 2, 0x7FFF},  // the value claims more than the node holds
+      {table, 0},                            // a zero-length node
+      {table, 5},                            // shorter than a node header
+      {table, 0x7FFF},                       // beyond its parent
+      {value, 0},      {value + 2, 0x7FFF},  // the value claims more than the node holds
   };
   for (const auto& [at, length] : cases) {
     SCOPED_TRACE(testing::Message() << at << " " << length);
@@ -390,7 +417,8 @@ TEST(VersionOperations, AnUnreadableBlockLeavesAnEmptyBufferThatAnswersNothing) 
   ASSERT_TRUE(platform::VerQueryValueA(buffer.data(), "\\", &value, &length));
   ASSERT_EQ(length, 52u);  // the fixed part: signature, then file version 1.0.1.1
   const auto* fixed = static_cast<const unsigned char*>(value);
-  EXPECT_EQ(std::vector<unsigned char>(fixed, fixed + 4), (std::vector<unsigned char>{0xBD, 0x04, 0xEF, 0xFE}));
+  EXPECT_EQ(std::vector<unsigned char>(fixed, fixed + 4),
+            (std::vector<unsigned char>{0xBD, 0x04, 0xEF, 0xFE}));
   EXPECT_EQ(std::vector<unsigned char>(fixed + 8, fixed + 16),
             (std::vector<unsigned char>{0, 0, 1, 0, 1, 0, 1, 0}));
 }

@@ -14,9 +14,7 @@ std::uint32_t U16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
 }
 
-std::uint32_t U32(std::string_view b, std::size_t at) {
-  return U16(b, at) | U16(b, at + 2) << 16;
-}
+std::uint32_t U32(std::string_view b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
 
 std::uint64_t U64(std::string_view b, std::size_t at) {
   return U32(b, at) | std::uint64_t{U32(b, at + 4)} << 32;
@@ -72,8 +70,8 @@ class TPeImage {
       const std::uint32_t rawOffset = U32(File, header + 20);
       if (rva < address || rva - address >= rawSize) continue;
       const std::uint64_t offset = std::uint64_t{rawOffset} + (rva - address);
-      const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{rawOffset} + rawSize,
-                                                        File.size());
+      const std::uint64_t end =
+          std::min<std::uint64_t>(std::uint64_t{rawOffset} + rawSize, File.size());
       if (offset >= end) return std::nullopt;
       return File.substr(offset, end - offset);
     }
@@ -123,7 +121,12 @@ std::optional<std::string_view> FindPeVersionBlock(std::string_view file) {
 }
 
 std::optional<std::string_view> FindElfVersionBlock(std::string_view file) {
-  if (!Fits(file, 0, 0x34) || file.substr(0, 4) != "\x7F" "ELF" || file[5] != 1) return std::nullopt;
+  if (!Fits(file, 0, 0x34) ||
+      file.substr(0, 4) !=
+          "\x7F"
+          "ELF" ||
+      file[5] != 1)
+    return std::nullopt;
   const bool is64 = file[4] == 2;
   if (!is64 && file[4] != 1) return std::nullopt;
   if (is64 && !Fits(file, 0, 0x40)) return std::nullopt;
@@ -140,8 +143,10 @@ std::optional<std::string_view> FindElfVersionBlock(std::string_view file) {
   };
   const auto section = [&](std::uint32_t i) {
     const std::uint64_t at = table + std::uint64_t{i} * entrySize;
-    return is64 ? TSection{U32(file, at), U32(file, at + 4), U64(file, at + 0x18), U64(file, at + 0x20)}
-                : TSection{U32(file, at), U32(file, at + 4), U32(file, at + 0x10), U32(file, at + 0x14)};
+    return is64 ? TSection{U32(file, at), U32(file, at + 4), U64(file, at + 0x18),
+                           U64(file, at + 0x20)}
+                : TSection{U32(file, at), U32(file, at + 4), U32(file, at + 0x10),
+                           U32(file, at + 0x14)};
   };
   const TSection names = section(namesIndex);
   if (!Fits(file, names.Offset, names.Size)) return std::nullopt;
@@ -160,9 +165,9 @@ std::optional<std::string_view> FindElfVersionBlock(std::string_view file) {
 
 // Windows-1252's characters 0x80 to 0x9F; 0 where the code page has none.
 constexpr std::array<std::uint16_t, 32> kCp1252High = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The value texts are UTF-16 in the block; the A functions hand them out in the ANSI code page,
 // which for us is always Windows-1252 (the code page of our string table). A character the

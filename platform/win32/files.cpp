@@ -56,7 +56,8 @@ void WriteAll(HANDLE file, const std::string& text, const std::string& path) {
   while (done < text.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
     DWORD put = 0;
-    if (!::WriteFile(file, text.data() + done, chunk, &put, nullptr)) Fail("write", path, ::GetLastError());
+    if (!::WriteFile(file, text.data() + done, chunk, &put, nullptr))
+      Fail("write", path, ::GetLastError());
     if (put == 0) Fail("write", path, ERROR_WRITE_FAULT);
     done += put;
   }
@@ -84,7 +85,8 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) Fail("read", path, ::GetLastError());
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+      Fail("read", path, ::GetLastError());
     if (got == 0) break;
     bytes.append(buffer, got);
   }

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Windows builds: the i686 product and an x86_64 twin, both with warnings as errors. The i686
+# executables are inspected (this kernel cannot run 32-bit code); the x86_64 ones run under
+# wine64 in a headless X server and must agree with the native build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+for target in i686:build-win32 x86_64:build-win64; do
+  cmake -S . -B "${target#*:}" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${target%%:*}.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
+  cmake --build "${target#*:}" -j2
+done
+cmake -S . -B build -G Ninja -DSKARVEL_WERROR=ON >/dev/null
+cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
+
+fail() { echo "40-windows: $*" >&2; exit 1; }
+tmp=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The programs we ship must be in both builds once their sources are there.
+exes=(tools/skarvel-versioninfo.exe)
+[[ -f cli/CMakeLists.txt ]] && exes+=(cli/skarvel-convert.exe)
+
+# --- the i686 executables: machine, imports, resources ----------------------------------------
+for exe in "${exes[@]}"; do
+  file="build-win32/$exe"
+  [[ -f "$file" ]] || fail "$file was not built"
+  dump=$(i686-w64-mingw32-objdump -p "$file")
+  grep -q 'file format pei-i386' <<<"$dump" || fail "$file is not a PE32 i386 image"
+  grep -qP '^Magic\s+010b' <<<"$dump" || fail "$file has no PE32 optional header"
+  while read -r dll; do
+    case "${dll,,}" in
+      kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | comctl32.dll | \
+        comdlg32.dll | advapi32.dll | version.dll | msvcrt.dll | shlwapi.dll | oleaut32.dll) ;;
+      *) fail "$file imports $dll, which is not part of Windows" ;;
+    esac
+  done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
+  resources=$(sed -n '/The .rsrc Resource Directory section/,$p' <<<"$dump")
+  for type in 'ID: 0x000010' 'ID: 0x00000e' 'ID: 0x000003' 'ID: 0x000018' 'MAINICON'; do
+    grep -q "$type" <<<"$resources" || fail "$file lacks resource $type"
+  done
+done
+# The icon drawn by our script is the one compiled in.
+python3 app/draw_icon.py "$tmp/skarvel.ico"
+cmp "$tmp/skarvel.ico" app/skarvel.ico || fail "app/skarvel.ico differs from what app/draw_icon.py draws"
+
+# --- our reader on the Windows executables --------------------------------------------------
+winexes=()
+for exe in "${exes[@]}"; do winexes+=("$PWD/build-win32/$exe" "$PWD/build-win64/$exe"); done
+SKARVEL_WINDOWS_EXES=$(IFS=:; echo "${winexes[*]}") build/tests/app_versioninfo_test
+
+# --- under wine64 ---------------------------------------------------------------------------
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=/usr/lib/wine/wine64
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
+[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$tmp/display")"
+"$wine" wineboot -i >/dev/null 2>&1
+winpath() { echo "Z:${1//\//\\}"; }
+
+# The real version API must read the same lines as our reader, from the PE32 and the PE32+
+# file. Wine names 0x0409 just "English" where Windows says "English (United States)", so the
+# language lines are compared without the region.
+for file in "${winexes[@]}"; do
+  "$wine" build-win64/tools/skarvel-versioninfo.exe "$(winpath "$file")" | tr -d '\r' \
+    | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/wine.txt"
+  build/tools/skarvel-versioninfo "$file" | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/ours.txt"
+  [[ $(wc -l <"$tmp/ours.txt") -eq 11 ]] || fail "our reader gave no eleven lines for $file"
+  diff -u "$tmp/ours.txt" "$tmp/wine.txt" || fail "the Windows API reads $file differently"
+done
+echo "40-windows: version information agrees for ${#winexes[@]} executables"
+
+# The file operations on a Windows file system.
+mkdir "$tmp/files"
+"$wine" build-win64/tests/win32/files_check.exe "$(winpath "$tmp/files")" | tr -d '\r'
+
+# The converter writes the same route files on Windows as on Linux.
+if [[ -f cli/CMakeLists.txt ]]; then
+  cmake --build build -j2 --target skarvel-convert
+  plans=(samples/*.pln tests/data/*.pln)
+  mkdir "$tmp/linux" "$tmp/windows"
+  winplans=()
+  for plan in "${plans[@]}"; do [[ -f "$plan" ]] && winplans+=("$(winpath "$PWD/$plan")"); done
+  build/cli/skarvel-convert -f -o "$tmp/linux" "${plans[@]}" >/dev/null 2>&1 || true
+  "$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/windows")" "${winplans[@]}" \
+    >/dev/null 2>&1 || true
+  count=$(find "$tmp/linux" -name '*.rte' | wc -l)
+  [[ $count -gt 0 ]] || fail "the native converter wrote no route files"
+  diff -r "$tmp/linux" "$tmp/windows" || fail "route files differ between Linux and Windows"
+  echo "40-windows: $count route files byte-identical between Linux and Windows"
+fi

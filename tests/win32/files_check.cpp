@@ -1,0 +1,94 @@
+// files_check.exe: the Windows file operations against a real (or Wine's) file system.
+// Usage: files_check FOLDER (an empty folder to work in); prints each failed check, exits 1.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::printf("FAILED: %s\n", what);
+    ++failures;
+  }
+}
+
+// The message of the EFileError that f throws, or "" when it throws none.
+template <typename F>
+std::string ErrorOf(F f) {
+  try {
+    f();
+  } catch (const skarvel::EFileError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+int CountFiles(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  int count = 0;
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace skarvel;
+  if (argc != 2) return 2;
+  const std::string dir = argv[1];
+  const std::string file = dir + "\\ROUTE.rte";
+
+  Check(std::strcmp(kPathSeparators, "\\:") == 0 && kFolderSeparator == '\\', "separators");
+
+  TLineList lines;
+  lines.Add("a\xE9\xFF");
+  lines.Add("");
+  lines.Add("b");
+  SaveToFile(lines, file);
+  TLineList back;
+  LoadFromFile(back, file);
+  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "save and load keep the bytes");
+  Check(FileExists(file) && !FolderExists(file), "a file is a file");
+  Check(FolderExists(dir) && !FileExists(dir), "a folder is no file");
+  Check(!FileExists(dir + "\\missing") && !FolderExists(dir + "\\missing"), "missing path");
+
+  TLineList other;
+  other.Add("replaced");
+  ReplaceFileWithLines(other, file);
+  LoadFromFile(back, file);
+  Check(back.Text() == "replaced\r\n", "replace puts the new text in place");
+  Check(CountFiles(dir) == 1, "replace leaves no temporary file");
+
+  const std::string missing = dir + "\\missing\\ROUTE.rte";
+  const std::string loadError = ErrorOf([&] { LoadFromFile(back, missing); });
+  Check(loadError.rfind("cannot open " + missing + ": ", 0) == 0, "load error names the file");
+  Check(loadError.size() > ("cannot open " + missing + ": ").size() && loadError.back() != '.' &&
+            loadError.back() != '\n',
+        "load error gives the reason, trimmed");
+  Check(!ErrorOf([&] { ReplaceFileWithLines(other, missing); }).empty(),
+        "replace into a missing folder fails");
+  Check(!ErrorOf([&] { SaveToFile(other, dir); }).empty(), "saving over a folder fails");
+
+  // A program writing the file keeps us from loading it, and its contents stay.
+  HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Check(writer != INVALID_HANDLE_VALUE, "open for writing");
+  Check(!ErrorOf([&] { LoadFromFile(back, file); }).empty(), "load refuses a file being written");
+  CloseHandle(writer);
+  Check(CountFiles(dir) == 1, "failures leave no temporary file");
+
+  std::printf("%s\n", failures ? "files_check: failed" : "files_check: all passed");
+  return failures ? 1 : 0;
+}
