@@ -1,0 +1,98 @@
+// The unit main: the program's only window, its settings file and its folder browser.
+#include "app/main.h"
+
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/glyphs.h"
+#include "app/versioninfo.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace skarvel {
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+// What a drop's batch asks of the window: the folder box's current text and the two dialogs.
+class TWindowUser : public TBatchUser {
+ public:
+  explicit TWindowUser(TEdit& folder) : Folder(folder) {}
+  std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
+  bool ConfirmOverwrite(const std::string& question) override { return ConfirmDialog(question); }
+  void ShowFinished(const std::string& message) override { InformationDialog(message); }
+
+ private:
+  TEdit& Folder;
+};
+
+}  // namespace
+
+// The stored layout, in pixels at 96 dots per inch.
+TFormMain::TFormMain()
+    : Label1(*this, "Label1"),
+      Label2(*this, "Label2"),
+      EditPath(*this, "EditPath"),
+      DropFileTarget1(*this, "DropFileTarget1"),
+      SpeedButton1(*this, "SpeedButton1"),
+      XPManifest1("XPManifest1") {
+  SetCaption("Skarvel");
+  SetCentred(true);
+  Label1.SetBounds(135, 8, 156, 13);
+  Label1.SetCaption("Drag and drop any .pln files here!");
+  Label1.SetFontColor(clRed);
+  Label2.SetBounds(8, 40, 64, 13);
+  Label2.SetCaption("Output folder:");
+  EditPath.SetBounds(8, 56, 377, 21);
+  SpeedButton1.SetBounds(392, 56, 23, 22);
+  SpeedButton1.SetGlyph(OpenFolderGlyph());
+  SetClientSize(426, 116);
+
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+  SpeedButton1.OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
+  DropFileTarget1.OnDrop = [this](TObject* sender, TShiftState shift, TPoint point, int& effect) {
+    DropFileTarget1Drop(sender, shift, point, effect);
+  };
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FormCreate(TObject*) {
+  DropFileTarget1.Register(*this);
+  SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
+  const std::string executable = ExecutablePath();
+  // The default is the executable's folder with its final separator.
+  EditPath.SetText(SettingsFile->ReadString("main", "path", ExtractFilePath(executable)));
+  if (Win32Platform() == VER_PLATFORM_WIN32_NT)
+    SetCaption(GetCaption() + " v" + GetFileVersion(executable));
+}
+
+void TFormMain::FormDestroy(TObject*) {
+  // A start that failed before the settings file object existed has nothing to save.
+  if (SettingsFile) {
+    SettingsFile->WriteString("main", "path", EditPath.GetText());
+    SettingsFile.reset();
+  }
+  DropFileTarget1.Unregister();
+}
+
+void TFormMain::SpeedButton1Click(TObject*) {
+  const std::string proposed = EditPath.GetText();
+  const std::string initial = FolderExists(proposed) ? proposed : std::string();
+  const auto chosen = BrowseForFolder("Select an output folder", L"\\", initial);
+  if (!chosen) return;
+  std::string folder = *chosen;
+  if (!folder.empty() && folder.back() != kFolderSeparator) folder += kFolderSeparator;
+  EditPath.SetText(folder);
+}
+
+void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
+  TWindowUser user(EditPath);
+  ConvertDroppedFiles(DropFileTarget1.Files(), user);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Screenshot of the Linux window under Xvfb: starts skarvel on the xcb platform and crops it into docs/.
+# Usage: scripts/screenshot-linux.sh [path/to/skarvel] [output.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe="${1:-build/app/skarvel}"
+out="${2:-docs/skarvel-linux.png}"
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+  [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A plausible output folder in the box rather than the build folder.
+mkdir -p "$work/config/skarvel"
+printf '[main]\npath=%s\n' "/home/pilot/Documents/Routes/" > "$work/config/skarvel/setting.ini"
+"$exe" &
+app=$!
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Skarvel' 2>/dev/null | head -1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "${window:-}" ]] || { echo "the window did not appear" >&2; exit 1; }
+sleep 1
+# No window manager draws a frame here: the client area is the window.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+echo "$out: ${WIDTH}x${HEIGHT}, caption: $(xdotool getwindowname "$window")"

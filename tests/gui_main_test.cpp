@@ -1,0 +1,249 @@
+// Tests of the main window on Qt's offscreen platform: settings, drops, overwrite question, folder
+// button, layout.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/main.h"
+#include "platform/system.h"
+#include "qt_test_support.h"
+
+namespace skarvel {
+namespace {
+
+using test::OnNextModal;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
+
+// Starts the window as the program does, with its settings under a temporary XDG_CONFIG_HOME.
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
+    Application.SetTitle("Skarvel");
+  }
+  void TearDown() override {
+    if (FormMain) Close();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+
+  // Starts the window; a font size in points stands for a system with a larger font.
+  void Start(int points = 0) {
+    Application.CreateForm(FormMain);
+    if (points) {
+      QWidget* form = Edit()->window();
+      QFont font = form->font();
+      font.setPointSize(points);
+      form->setFont(font);
+    }
+    FormMain->Show();
+    Window = Edit()->window();
+  }
+  // Ends the program's window: FormDestroy runs and the form is deleted.
+  void Close() {
+    Application.DestroyForms();
+    FormMain = nullptr;
+    Window = nullptr;
+  }
+
+  QLineEdit* Edit() const { return Find<QLineEdit>("EditPath"); }
+  template <class W>
+  static W* Find(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* w = top->findChild<W*>(name)) return w;
+    return nullptr;
+  }
+
+  // Drops files on the window the way a file manager does, answering each dialog in turn; the
+  // texts of the dialogs shown are returned.
+  std::vector<std::string> Drop(const std::vector<std::string>& paths,
+                                std::vector<Qt::Key> answers = {}) {
+    std::vector<std::string> shown;
+    answers.push_back(Qt::Key_Return);  // the final message
+    std::function<void(std::size_t)> answer = [&](std::size_t i) {
+      OnNextModal([&, i](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        shown.push_back(box ? box->text().toStdString() : "?");
+        if (i + 1 < answers.size()) answer(i + 1);
+        // Y and N stand for a mouse click on Yes or No.
+        if (box && (answers[i] == Qt::Key_Y || answers[i] == Qt::Key_N))
+          QTest::mouseClick(
+              box->button(answers[i] == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No),
+              Qt::LeftButton);
+        else
+          QTest::keyClick(dialog, answers[i]);
+      });
+    };
+    answer(0);
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(Window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(Window, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    return shown;
+  }
+
+  std::string SettingsPath() const { return Config.Path() + "skarvel/setting.ini"; }
+
+  TTempFolder Config;
+  TTempFolder Out;
+  QWidget* Window = nullptr;
+  const std::string Plan = std::string(SKARVEL_SAMPLES) + "/EDDM-LOWW.pln";
+  const std::string Route = ReadBytes(std::string(SKARVEL_TEST_DATA) + "/EDDM-LOWW.rte");
+};
+
+TEST_F(MainWindow, FirstStartShowsExecutableFolderAndSavesIt) {
+  Start();
+  const std::string folder = ExtractFilePath(ExecutablePath());
+  ASSERT_EQ(folder.back(), '/');
+  EXPECT_EQ(Edit()->text().toStdString(), folder);
+  EXPECT_TRUE(Edit()->hasFocus() || QApplication::focusWidget() == nullptr);
+  Close();
+  EXPECT_EQ(ReadBytes(SettingsPath()), "[main]\npath=" + folder + "\n");
+}
+
+TEST_F(MainWindow, CaptionCarriesTheExecutablesFileVersion) {
+  Start();
+  EXPECT_EQ(Window->windowTitle(), "Skarvel v1.0.1.1");
+}
+
+TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {
+  mkdir((Config.Path() + "skarvel").c_str(), 0700);
+  WriteBytes(SettingsPath(), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
+  Start();
+  EXPECT_EQ(Edit()->text(), "") << "a present but empty key is not the default";
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  Close();
+  EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=" + Out.Path() + "\r\nzoom=2\r\n");
+
+  Start();
+  EXPECT_EQ(Edit()->text().toStdString(), Out.Path());
+  Edit()->clear();  // emptied by the user: saved empty, back empty
+  Close();
+  EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
+  Start();
+  EXPECT_EQ(Edit()->text(), "");
+}
+
+TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
+  // A regular file where the settings folder should be stops even root.
+  WriteBytes(Config.Path() + "skarvel", "");
+  Start();
+  QString caption, text;
+  OnNextModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) text = box->text();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  Close();
+  EXPECT_EQ(caption, "Skarvel");
+  EXPECT_EQ(text.toStdString(), "Unable to write to " + SettingsPath() + ".");
+}
+
+TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  WriteBytes(Out.Path() + "notes.txt", "not a plan");
+  const auto shown = Drop({Out.Path() + "notes.txt", Plan});
+  EXPECT_EQ(shown, std::vector<std::string>{"Finished!"});
+  EXPECT_EQ(ReadBytes(Out.Path() + "EDDM-LOWW.rte"), Route);
+  EXPECT_FALSE(std::ifstream(Out.Path() + "notes.rte").good());
+}
+
+TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
+  const struct {
+    Qt::Key key;
+    bool replaced;
+  } cases[] = {
+      {Qt::Key_Return, true}, {Qt::Key_Y, true}, {Qt::Key_N, false}, {Qt::Key_Escape, false}};
+  Start();
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  for (const auto& c : cases) {
+    WriteBytes(target, "old route\r\n");
+    const auto shown = Drop({Plan}, {c.key});
+    ASSERT_EQ(shown.size(), 2u) << c.key;
+    EXPECT_EQ(shown[0], "Overwrite exisiting file \"" + target + "\"");
+    EXPECT_EQ(shown[1], "Finished!");
+    EXPECT_EQ(ReadBytes(target), c.replaced ? Route : "old route\r\n") << c.key;
+  }
+}
+
+TEST_F(MainWindow, FolderButtonSetsChosenFolderWithSeparatorAndCancelKeepsText) {
+  Start();
+  auto* button = Find<QToolButton>("SpeedButton1");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  mkdir((Out.Path() + "routes").c_str(), 0755);
+
+  Edit()->setText("/no/such/folder");
+  OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(Edit()->text(), "/no/such/folder");
+
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  QString start, title;
+  OnNextModal([&](QWidget* dialog) {
+    auto* browser = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(browser, nullptr);
+    title = browser->windowTitle(), start = browser->directory().absolutePath() + "/";
+    browser->setDirectory(QString::fromStdString(Out.Path() + "routes"));
+    static_cast<QDialog*>(browser)->accept();
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(title, "Select an output folder");
+  EXPECT_EQ(start.toStdString(), Out.Path()) << "an existing folder is selected at the start";
+  EXPECT_EQ(Edit()->text().toStdString(), Out.Path() + "routes/");
+}
+
+// The stored layout scaled by one factor: whatever the font, no control clips or overlaps.
+TEST_F(MainWindow, LayoutNeitherClipsNorOverlapsAtAnyFontSize) {
+  for (int points : {0, 14, 24}) {
+    Start(points);
+    auto* hint = Find<QLabel>("Label1");
+    auto* caption = Find<QLabel>("Label2");
+    auto* button = Find<QToolButton>("SpeedButton1");
+    ASSERT_TRUE(hint && caption && button);
+    EXPECT_EQ(hint->text(), "Drag and drop any .pln files here!");
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(caption->text(), "Output folder:");
+    const QWidget* controls[] = {hint, caption, Edit(), button};
+    for (const QWidget* a : controls) {
+      EXPECT_TRUE(Window->rect().contains(a->geometry())) << a->objectName().toStdString();
+      EXPECT_GE(a->width(), a->sizeHint().width() * (a == Edit() ? 0 : 1)) << points;
+      EXPECT_GE(a->height(), a->minimumSizeHint().height()) << a->objectName().toStdString();
+      for (const QWidget* b : controls) {
+        if (a == b) continue;
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << points;
+      }
+    }
+    // Proportions of the stored 426 x 116 client area are kept.
+    EXPECT_NEAR(double(Window->width()) / Window->height(), 426.0 / 116, 0.05);
+    Close();
+  }
+}
+
+}  // namespace
+}  // namespace skarvel
