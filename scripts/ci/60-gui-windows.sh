@@ -17,6 +17,7 @@ cmake --build build-win64 -j2 --target skarvel window_probe
 tmp=$(mktemp -d)
 xvfb=""
 cleanup() {
+  chattr -i "$tmp/readonly" 2>/dev/null || true
   [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
   rm -rf "$tmp"
 }
@@ -137,3 +138,24 @@ wait_for 20 gone "Browse for Folder" || fail "Escape did not close the folder br
 stop
 same_bytes "$app/setting.ini" "$tmp/setting.expected" || fail "setting.ini changed"
 echo "60-gui-windows: folder browser opened and cancelled, folder box unchanged"
+
+# --- a read-only executable folder: the program works and says so when it ends ----------------
+ro="$tmp/readonly"
+mkdir "$ro"
+cp "$app/skarvel.exe" "$ro/"
+if chattr +i "$ro" 2>/dev/null; then
+  (cd "$ro" && exec "$wine" skarvel.exe) >/dev/null 2>&1 &
+  skarvel=$!
+  wait_for 30 shown "Skarvel v1\.0\.1\.1" || fail "the window did not appear from a read-only folder"
+  xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
+  wait_for 20 shown Skarvel || fail "no error box for an unwritable setting.ini"
+  message=$(probe box Skarvel)
+  [[ "$message" == "Unable to write to $(winpath "$ro/setting.ini")." ]] || fail "error box said: $message"
+  key Skarvel Return
+  wait "$skarvel" || fail "skarvel.exe ended with an error"
+  chattr -i "$ro"
+  [[ ! -e "$ro/setting.ini" ]] || fail "setting.ini appeared in a read-only folder"
+  echo "60-gui-windows: read-only folder gives \"$message\""
+else
+  echo "60-gui-windows: read-only folder not checked (chattr +i needs root on ext2/3/4)"
+fi

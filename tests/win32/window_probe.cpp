@@ -3,6 +3,7 @@
 //   window_probe client CAPTION          prints the client area's width and height
 //   window_probe text CAPTION            prints the folder box's text
 //   window_probe enabled CAPTION         prints 1 while the window takes input, 0 under a modal box
+//   window_probe box CAPTION             prints the text of the message box of that caption
 //   window_probe drop CAPTION PATH...    drags the files onto the window with OLE, as the shell
 //                                        does, and prints the effect the window answered
 //
@@ -137,10 +138,22 @@ int Drop(HWND window, const std::vector<std::string>& paths) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe client|text|enabled|drop CAPTION [PATH...]\n");
+    std::fprintf(stderr, "usage: window_probe client|text|enabled|box|drop CAPTION [PATH...]\n");
     return 1;
   }
   const std::string command = argv[1];
+  if (command == "box") {
+    // A message box is a dialog; its text is the static control 0xFFFF.
+    HWND box = ::FindWindowA("#32770", argv[2]);
+    if (!box) {
+      std::printf("no box\n");
+      return 2;
+    }
+    char text[1024] = "";
+    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    std::printf("%s\n", text);
+    return 0;
+  }
   HWND window = ::FindWindowA("TFormMain", argv[2]);
   if (!window) {
     std::printf("no window\n");
