@@ -2,7 +2,9 @@
 // folder browser.
 #include "platform/dialogs.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <vector>
@@ -44,8 +46,8 @@ LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
 bool ConfirmDialog(const std::string& text) {
   HHOOK outer = EscapeHook;
   EscapeHook = ::SetWindowsHookExA(WH_MSGFILTER, EscapeAnswersNo, nullptr, ::GetCurrentThreadId());
-  const int answer = ::MessageBoxA(Owner(), text.c_str(), "Confirm",
-                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  const int answer =
+      ::MessageBoxA(Owner(), text.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
   if (EscapeHook) ::UnhookWindowsHookEx(EscapeHook);
   EscapeHook = outer;
   return answer == IDYES;
@@ -58,8 +60,7 @@ void InformationDialog(const std::string& text) {
 namespace {
 
 int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data)
-    ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+  if (message == BFFM_INITIALIZED && data) ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
   return 0;
 }
 

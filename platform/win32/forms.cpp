@@ -2,7 +2,9 @@
 // OLE drop target.
 #include "platform/forms.h"
 
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -172,7 +174,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam) {
-        if (auto* button = dynamic_cast<TSpeedButton*>(form->ControlOf(reinterpret_cast<HWND>(lParam)))) {
+        if (auto* button =
+                dynamic_cast<TSpeedButton*>(form->ControlOf(reinterpret_cast<HWND>(lParam)))) {
           Guarded([button] {
             if (button->OnClick) button->OnClick(button);
           });
@@ -197,8 +200,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // A push button never takes the keyboard focus: it hands the focus straight back to the window
 // that had it.
-LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
   if (message == WM_SETFOCUS) {
     HWND previous = reinterpret_cast<HWND>(wParam);
     if (previous && ::IsWindow(previous) && previous != hwnd) ::SetFocus(previous);
@@ -214,9 +217,9 @@ TForm::TForm() : Native(std::make_unique<TImpl>()) {
   Native->Form = this;
   RegisterFormClass();
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  Native->Hwnd = ::CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, "", style, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, 100, 100, nullptr, nullptr,
-                                   ::GetModuleHandleA(nullptr), Native.get());
+  Native->Hwnd =
+      ::CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, "", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        100, 100, nullptr, nullptr, ::GetModuleHandleA(nullptr), Native.get());
   if (!Native->Hwnd) throw std::runtime_error("cannot create the window");
   // "MS Sans Serif" 8 pt, the classic dialog font; the system substitutes its nearest font.
   Native->Font = ::CreateFontA(-::MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
@@ -292,10 +295,10 @@ HWND CreateChild(TControl::TImpl& impl, const char* windowClass, DWORD style, DW
                  const std::string& name) {
   TForm::TImpl& form = *impl.Form;
   // The component's name is the window's text until a caption is set, so that tests can find it.
-  impl.Hwnd = ::CreateWindowExA(exStyle, windowClass, name.c_str(), WS_CHILD | WS_VISIBLE | style,
-                                0, 0, 0, 0, form.Hwnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextId++)),
-                                ::GetModuleHandleA(nullptr), nullptr);
+  impl.Hwnd =
+      ::CreateWindowExA(exStyle, windowClass, name.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                        0, form.Hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextId++)),
+                        ::GetModuleHandleA(nullptr), nullptr);
   if (!impl.Hwnd) throw std::runtime_error(std::string("cannot create the control ") + name);
   ::SendMessageA(impl.Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font), FALSE);
   return impl.Hwnd;
@@ -376,7 +379,9 @@ TShiftState ShiftOf(DWORD keys) {
   return shift;
 }
 
-FORMATETC HDropFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+FORMATETC HDropFormat() {
+  return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
 
 // Our IDropTarget: takes drags that carry files, as copies only, and hands the paths to the
 // component when they are dropped.
@@ -431,8 +436,7 @@ class TDropTarget final : public IDropTarget {
     CarriesFiles = false;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at,
-                                 DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override {
     // The paths are read now, from the drop itself, and not already at DragEnter.
     std::vector<std::string> paths = DroppedPaths(data);
     *effect = paths.empty() ? DROPEFFECT_NONE : Answer(*effect);

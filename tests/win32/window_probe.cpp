@@ -8,7 +8,9 @@
 //                                        does, and prints the effect the window answered
 //
 // A missing window gives exit code 2; any other failure exit code 1.
+// windows.h first: the other Windows headers build on it.
 #include <windows.h>
+
 #include <ole2.h>
 #include <shlobj.h>
 
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     char text[1024] = "";
-    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text,
+                   reinterpret_cast<LPARAM>(text));
     std::printf("%s\n", text);
     return 0;
   }
