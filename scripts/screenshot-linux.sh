@@ -25,7 +25,7 @@ printf '[main]\npath=%s\n' "/home/pilot/Documents/Routes/" > "$work/config/skarv
 "$exe" &
 app=$!
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Skarvel' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --onlyvisible --name '^Skarvel v' 2>/dev/null | head -1 || true)
   [[ -n "$window" ]] && break
   sleep 0.1
 done
