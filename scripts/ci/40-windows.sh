@@ -25,6 +25,7 @@ trap cleanup EXIT
 # The programs we ship must be in both builds once their sources are there.
 exes=(tools/skarvel-versioninfo.exe)
 [[ -f cli/CMakeLists.txt ]] && exes+=(cli/skarvel-convert.exe)
+[[ -f app/main.cpp && -f app/batch.cpp ]] && exes+=(app/skarvel.exe)
 
 # --- the i686 executables: machine, imports, resources ----------------------------------------
 for exe in "${exes[@]}"; do

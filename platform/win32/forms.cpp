@@ -1,0 +1,555 @@
+// The window toolkit on Windows: a top-level window with STATIC, EDIT and BUTTON children and an
+// OLE drop target.
+#include "platform/forms.h"
+
+// windows.h first: the other Windows headers build on it.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace skarvel {
+
+TApplication Application;
+
+namespace {
+
+constexpr char kFormClass[] = "TFormMain";
+constexpr UINT_PTR kButtonSubclass = 1;
+// Control identifiers start above IDOK and IDCANCEL, which the dialog manager sends for Return and
+// Escape.
+constexpr int kFirstControlId = 100;
+
+COLORREF ToColorRef(TColor color) {
+  // The high byte marks a system colour, whose index is the low byte (as in the VCL).
+  if (color & 0xFF000000u) return ::GetSysColor(static_cast<int>(color & 0xFF));
+  return color;
+}
+
+int ScreenDpi() {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterFormClass() {
+  static bool registered = false;
+  if (registered) return;
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  wc.hIcon = ::LoadIconA(instance, "MAINICON");
+  if (!wc.hIcon) wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+  wc.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON),
+                                               ::GetSystemMetrics(SM_CYSMICON), 0));
+  if (!::RegisterClassExA(&wc)) throw std::runtime_error("cannot register the window class");
+  registered = true;
+}
+
+// Runs a handler inside a window procedure: nothing may unwind through the system's frames.
+template <class F>
+void Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    Application.ShowException(error);
+  }
+}
+
+}  // namespace
+
+struct TForm::TImpl {
+  TForm* Form = nullptr;
+  HWND Hwnd = nullptr;
+  HFONT Font = nullptr;
+  SIZE Client{0, 0};
+  std::vector<TControl*> Controls;
+  IDropTarget* DropTarget = nullptr;  // ours, while registered
+  bool Centred = false;
+  bool Closed = false;
+  double Scale = 1.0;
+  int NextId = kFirstControlId;
+
+  ~TImpl() {
+    if (Hwnd) ::DestroyWindow(Hwnd);
+    if (Font) ::DeleteObject(Font);
+  }
+  double NeededScale() const;
+  void ApplyLayout();
+  int Scaled(int v) const { return static_cast<int>(std::lround(v * Scale)); }
+  TControl* ControlOf(HWND child) const;
+};
+
+struct TControl::TImpl {
+  HWND Hwnd = nullptr;
+  RECT Stored{0, 0, 0, 0};  // left, top, width, height at 96 dpi
+  TForm::TImpl* Form = nullptr;
+  TColor FontColor = clWindowText;
+  HBITMAP Glyph = nullptr;
+  bool IsLabel = false;
+  ~TImpl() {
+    if (Hwnd) ::DestroyWindow(Hwnd);
+    if (Glyph) ::DeleteObject(Glyph);
+  }
+};
+
+TControl* TForm::TImpl::ControlOf(HWND child) const {
+  for (TControl* control : Controls)
+    if (control->Impl().Hwnd == child) return control;
+  return nullptr;
+}
+
+// One factor for the whole stored layout: the screen's scaling, or more when a label's text
+// needs more room than its stored width, so that nothing clips and, the stored layout being free
+// of overlaps, nothing overlaps either.
+double TForm::TImpl::NeededScale() const {
+  double scale = ScreenDpi() / 96.0;
+  HDC dc = ::GetDC(Hwnd);
+  if (!dc) return scale;
+  HGDIOBJ old = ::SelectObject(dc, Font);
+  for (TControl* control : Controls) {
+    const TControl::TImpl& c = control->Impl();
+    if (!c.IsLabel || c.Stored.right <= 0) continue;
+    char text[512];
+    const int length = ::GetWindowTextA(c.Hwnd, text, sizeof text);
+    SIZE extent{0, 0};
+    if (length > 0 && ::GetTextExtentPoint32A(dc, text, length, &extent)) {
+      // The extent is in screen pixels; the stored width is at 96 dpi.
+      scale = std::max(scale, double(extent.cx) / c.Stored.right);
+      scale = std::max(scale, double(extent.cy) / c.Stored.bottom);
+    }
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Hwnd, dc);
+  return scale;
+}
+
+void TForm::TImpl::ApplyLayout() {
+  Scale = NeededScale();
+  for (TControl* control : Controls) {
+    const RECT& r = control->Impl().Stored;
+    ::MoveWindow(control->Impl().Hwnd, Scaled(r.left), Scaled(r.top), Scaled(r.right),
+                 Scaled(r.bottom), TRUE);
+  }
+  RECT frame{0, 0, Scaled(Client.cx), Scaled(Client.cy)};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(Hwnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrA(Hwnd, GWL_EXSTYLE));
+  ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  ::SetWindowPos(Hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm::TImpl*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    form = static_cast<TForm::TImpl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  if (!form) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_CTLCOLORSTATIC: {
+      TControl* control = form->ControlOf(reinterpret_cast<HWND>(lParam));
+      if (!control || !control->Impl().IsLabel) break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, ToColorRef(control->Impl().FontColor));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && lParam) {
+        if (auto* button =
+                dynamic_cast<TSpeedButton*>(form->ControlOf(reinterpret_cast<HWND>(lParam)))) {
+          Guarded([button] {
+            if (button->OnClick) button->OnClick(button);
+          });
+          return 0;
+        }
+      }
+      break;
+    case WM_CLOSE:
+      // The window stays until the application deletes the form, so that OnDestroy can still
+      // read its controls; it only disappears here.
+      ::ShowWindow(hwnd, SW_HIDE);
+      if (!form->Closed) {
+        form->Closed = true;
+        if (Application.MainForm() == form->Form) ::PostQuitMessage(0);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A push button never takes the keyboard focus: it hands the focus straight back to the window
+// that had it.
+LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
+  if (message == WM_SETFOCUS) {
+    HWND previous = reinterpret_cast<HWND>(wParam);
+    if (previous && ::IsWindow(previous) && previous != hwnd) ::SetFocus(previous);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, NoFocusButtonProc, kButtonSubclass);
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TForm::TForm() : Native(std::make_unique<TImpl>()) {
+  Native->Form = this;
+  RegisterFormClass();
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  Native->Hwnd =
+      ::CreateWindowExA(WS_EX_CONTROLPARENT, kFormClass, "", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        100, 100, nullptr, nullptr, ::GetModuleHandleA(nullptr), Native.get());
+  if (!Native->Hwnd) throw std::runtime_error("cannot create the window");
+  // "MS Sans Serif" 8 pt, the classic dialog font; the system substitutes its nearest font.
+  Native->Font = ::CreateFontA(-::MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                               FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+  ::SendMessageA(Native->Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Native->Font), FALSE);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetCaption(const std::string& caption) {
+  ::SetWindowTextA(Native->Hwnd, caption.c_str());
+}
+
+std::string TForm::GetCaption() const {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void TForm::SetClientSize(int width, int height) {
+  Native->Client = SIZE{width, height};
+  Native->ApplyLayout();
+}
+
+void TForm::SetCentred(bool centred) { Native->Centred = centred; }
+
+void TForm::Show() {
+  HWND hwnd = Native->Hwnd;
+  Native->ApplyLayout();
+  if (Native->Centred) {
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT frame;
+    ::GetWindowRect(hwnd, &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    ::SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Native->Closed = false;
+  ::ShowWindow(hwnd, SW_SHOW);
+  ::UpdateWindow(hwnd);
+  ::SetForegroundWindow(hwnd);
+  // The first control that takes the keyboard focus gets it.
+  if (HWND first = ::GetNextDlgTabItem(hwnd, nullptr, FALSE)) ::SetFocus(first);
+}
+
+void TForm::Close() { ::SendMessageA(Native->Hwnd, WM_CLOSE, 0, 0); }
+
+bool TForm::Visible() const { return ::IsWindowVisible(Native->Hwnd) != FALSE; }
+
+TControl::TControl(TForm& owner, std::string name)
+    : TComponent(std::move(name)), Native(std::make_unique<TImpl>()) {
+  Native->Form = &owner.Impl();
+  owner.Impl().Controls.push_back(this);
+}
+
+TControl::~TControl() {
+  auto& controls = Native->Form->Controls;
+  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  Native->Stored = RECT{left, top, width, height};
+  Native->Form->ApplyLayout();
+}
+
+namespace {
+
+HWND CreateChild(TControl::TImpl& impl, const char* windowClass, DWORD style, DWORD exStyle,
+                 const std::string& name) {
+  TForm::TImpl& form = *impl.Form;
+  // The component's name is the window's text until a caption is set, so that tests can find it.
+  impl.Hwnd =
+      ::CreateWindowExA(exStyle, windowClass, name.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                        0, form.Hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.NextId++)),
+                        ::GetModuleHandleA(nullptr), nullptr);
+  if (!impl.Hwnd) throw std::runtime_error(std::string("cannot create the control ") + name);
+  ::SendMessageA(impl.Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font), FALSE);
+  return impl.Hwnd;
+}
+
+}  // namespace
+
+TLabel::TLabel(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  Native->IsLabel = true;
+  CreateChild(*Native, "STATIC", SS_LEFT | SS_NOPREFIX, 0, GetName());
+  ::SetWindowTextA(Native->Hwnd, "");
+}
+
+void TLabel::SetCaption(const std::string& caption) {
+  ::SetWindowTextA(Native->Hwnd, caption.c_str());
+  Native->Form->ApplyLayout();
+}
+
+std::string TLabel::GetCaption() const {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void TLabel::SetFontColor(TColor color) {
+  Native->FontColor = color;
+  ::InvalidateRect(Native->Hwnd, nullptr, TRUE);
+}
+
+TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  CreateChild(*Native, "EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, GetName());
+  ::SetWindowTextA(Native->Hwnd, "");
+}
+
+std::string TEdit::GetText() const {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void TEdit::SetText(const std::string& text) { ::SetWindowTextA(Native->Hwnd, text.c_str()); }
+
+TSpeedButton::TSpeedButton(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  HWND hwnd = CreateChild(*Native, "BUTTON", BS_PUSHBUTTON | BS_BITMAP, 0, GetName());
+  ::SetWindowSubclass(hwnd, NoFocusButtonProc, kButtonSubclass, 0);
+}
+
+void TSpeedButton::SetGlyph(const TBitmap& glyph) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = glyph.Width;
+  info.bmiHeader.biHeight = -glyph.Height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) throw std::runtime_error("cannot create the button's picture");
+  // 0x00RRGGBB is also the byte order B, G, R, 0 of a 32-bit DIB pixel.
+  std::copy(glyph.Pixels.begin(), glyph.Pixels.end(), static_cast<std::uint32_t*>(bits));
+  ::SendMessageA(Native->Hwnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  if (Native->Glyph) ::DeleteObject(Native->Glyph);
+  Native->Glyph = bitmap;
+}
+
+namespace {
+
+TShiftState ShiftOf(DWORD keys) {
+  TShiftState shift = 0;
+  if (keys & MK_SHIFT) shift |= ssShift;
+  if (keys & MK_ALT) shift |= ssAlt;
+  if (keys & MK_CONTROL) shift |= ssCtrl;
+  if (keys & MK_LBUTTON) shift |= ssLeft;
+  if (keys & MK_RBUTTON) shift |= ssRight;
+  if (keys & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
+FORMATETC HDropFormat() {
+  return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+// Our IDropTarget: takes drags that carry files, as copies only, and hands the paths to the
+// component when they are dropped.
+class TDropTarget final : public IDropTarget {
+ public:
+  TDropTarget(TDropFileTarget& component, HWND hwnd) : Component(component), Hwnd(hwnd) {
+    // The shell's helper draws the drag image over our window; without it there is just no image.
+    if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IDropTargetHelper, reinterpret_cast<void**>(&Helper))))
+      Helper = nullptr;
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+      *object = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --References;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL at,
+                                      DWORD* effect) override {
+    FORMATETC format = HDropFormat();
+    CarriesFiles = data && data->QueryGetData(&format) == S_OK;
+    *effect = Answer(*effect);
+    if (Helper) {
+      POINT p{at.x, at.y};
+      Helper->DragEnter(Hwnd, data, &p, *effect);
+    }
+    (void)keys;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL at, DWORD* effect) override {
+    *effect = Answer(*effect);
+    if (Helper) {
+      POINT p{at.x, at.y};
+      Helper->DragOver(&p, *effect);
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override {
+    if (Helper) Helper->DragLeave();
+    CarriesFiles = false;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override {
+    // The paths are read now, from the drop itself, and not already at DragEnter.
+    std::vector<std::string> paths = DroppedPaths(data);
+    *effect = paths.empty() ? DROPEFFECT_NONE : Answer(*effect);
+    POINT p{at.x, at.y};
+    // The image goes before the batch runs, which may show dialogs.
+    if (Helper) Helper->Drop(data, &p, *effect);
+    CarriesFiles = false;
+    if (*effect == DROPEFFECT_NONE) return S_OK;
+    ::ScreenToClient(Hwnd, &p);
+    Guarded([&] { Component.Deliver(std::move(paths), ShiftOf(keys), TPoint{p.x, p.y}); });
+    return S_OK;
+  }
+
+ private:
+  ~TDropTarget() {
+    if (Helper) Helper->Release();
+  }
+
+  DWORD Answer(DWORD allowed) const {
+    return CarriesFiles && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+
+  static std::vector<std::string> DroppedPaths(IDataObject* data) {
+    std::vector<std::string> paths;
+    FORMATETC format = HDropFormat();
+    STGMEDIUM medium{};
+    if (!data || FAILED(data->GetData(&format, &medium))) return paths;
+    if (HDROP drop = static_cast<HDROP>(::GlobalLock(medium.hGlobal))) {
+      // DragQueryFileA gives the system code page's text also for the shell's UTF-16 lists.
+      const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::string path(::DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+        path.resize(::DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(std::move(path));
+      }
+      ::GlobalUnlock(medium.hGlobal);
+    }
+    ::ReleaseStgMedium(&medium);
+    return paths;
+  }
+
+  TDropFileTarget& Component;
+  HWND Hwnd;
+  IDropTargetHelper* Helper = nullptr;
+  ULONG References = 1;
+  bool CarriesFiles = false;
+};
+
+}  // namespace
+
+void TDropFileTarget::Register(TForm& target) {
+  if (Target) Unregister();
+  HWND hwnd = target.Impl().Hwnd;
+  auto* dropTarget = new TDropTarget(*this, hwnd);
+  const HRESULT result = ::RegisterDragDrop(hwnd, dropTarget);
+  if (FAILED(result)) {
+    dropTarget->Release();
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
+    throw std::runtime_error(std::string("cannot accept dropped files (error ") + code + ")");
+  }
+  target.Impl().DropTarget = dropTarget;
+  Target = &target;
+}
+
+void TDropFileTarget::Unregister() {
+  if (!Target) return;
+  TForm::TImpl& form = Target->Impl();
+  ::RevokeDragDrop(form.Hwnd);
+  if (form.DropTarget) form.DropTarget->Release();
+  form.DropTarget = nullptr;
+  Target = nullptr;
+}
+
+struct TApplication::TImpl {
+  bool OleStarted = false;
+};
+
+TApplication::TApplication() : Native(std::make_unique<TImpl>()) {}
+
+TApplication::~TApplication() {
+  if (Native->OleStarted) ::OleUninitialize();
+}
+
+void TApplication::Initialize(int&, char**) {
+  if (!Native->OleStarted) Native->OleStarted = SUCCEEDED(::OleInitialize(nullptr));
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+}
+
+void TApplication::SetTitle(const std::string& title) { Title = title; }
+
+void TApplication::Run() {
+  if (TForm* main = MainForm()) {
+    HWND hwnd = main->Impl().Hwnd;
+    main->Show();
+    MSG message;
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+      // The dialog manager gives the window Tab and Shift+Tab between its controls.
+      if (::IsDialogMessageA(hwnd, &message)) continue;
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
+  }
+  DestroyForms();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  HWND owner = nullptr;
+  if (TForm* main = MainForm())
+    if (main->Visible()) owner = main->Impl().Hwnd;
+  ::MessageBoxA(owner, ErrorBoxText(error.what()).c_str(), Title.c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TASKMODAL));
+}
+
+}  // namespace skarvel

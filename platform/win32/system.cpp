@@ -1,0 +1,38 @@
+// Facts about the running program on Windows: its executable, its settings file, the platform
+// family.
+#include "platform/system.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace skarvel {
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) throw std::runtime_error("cannot find the running executable");
+    // A full buffer means the path was cut short.
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int Win32Platform() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!::GetVersionExA(&version)) return 0;
+  return static_cast<int>(version.dwPlatformId);
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  const auto end = path.find_last_of("\\:");
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+std::string SettingsFilePath() { return ExtractFilePath(ExecutablePath()) + "setting.ini"; }
+
+}  // namespace skarvel

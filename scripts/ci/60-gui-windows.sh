@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The Windows window under wine64 in a headless X server: caption, client size, the folder box
+# and setting.ini, drops through OLE, the overwrite question, the folder browser.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+fail() { echo "60-gui-windows: $*" >&2; exit 1; }
+if [[ ! -f app/batch.cpp || ! -f app/main.cpp ]]; then
+  echo "60-gui-windows: skipped, the window's sources (app/main.cpp, app/batch.cpp) are not all here"
+  exit 0
+fi
+
+cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON >/dev/null
+cmake --build build-win64 -j2 --target skarvel window_probe
+
+tmp=$(mktemp -d)
+xvfb=""
+cleanup() {
+  chattr -i "$tmp/readonly" 2>/dev/null || true
+  [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=/usr/lib/wine/wine64
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
+[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$tmp/display")"
+"$wine" wineboot -i >/dev/null 2>&1
+# Debian's Wine does not find its own fonts, so "MS Sans Serif" would fall back to a wider
+# font; a Windows system has it, and so does the prefix once Wine's fonts are in its Fonts folder.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+
+winpath() { echo "Z:${1//\//\\}"; }
+app="$tmp/app" out="$tmp/out" plans="$tmp/plans"
+mkdir "$app" "$out" "$plans"
+cp build-win64/app/skarvel.exe build-win64/tests/win32/window_probe.exe "$app/"
+cp samples/EDDM-LOWW.pln "$plans/"
+printf 'not a plan\r\n' >"$plans/notes.txt"
+expected=tests/data/EDDM-LOWW.rte
+caption="Skarvel v1.0.1.1"
+
+probe() { "$wine" "$app/window_probe.exe" "$@" | tr -d '\r'; }
+# wait_for SECONDS CONDITION...: polls, since Wine can be slow to honour a key or show a box.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for ((i = 0; i < limit; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+window() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
+shown() { [[ -n "$(window "$1")" ]]; }
+gone() { [[ -z "$(window "$1")" ]]; }
+# key NAME KEY: sends a key to the box of that caption once it is shown.
+key() {
+  wait_for 20 shown "$1" || fail "no \"$1\" box"
+  xdotool key --window "$(window "$1")" "$2" 2>/dev/null
+}
+same_bytes() { cmp -s "$1" "$2"; }
+
+skarvel=""
+start() {
+  (cd "$app" && exec "$wine" skarvel.exe) >/dev/null 2>&1 &
+  skarvel=$!
+  wait_for 30 shown "Skarvel v1\.0\.1\.1" || fail "the window did not appear"
+}
+stop() {
+  xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
+  wait_for 20 gone "Skarvel v1\.0\.1\.1" || fail "alt+F4 did not close the window"
+  wait "$skarvel" || fail "skarvel.exe ended with an error"
+}
+# drop PATH...: drags the files onto the window in the background; the batch's boxes are
+# answered by the caller, then drop_done checks that the drag source saw a copy.
+dropper=""
+drop() {
+  probe drop "$caption" "$@" >"$tmp/drop.txt" &
+  dropper=$!
+}
+drop_done() {
+  wait "$dropper" || fail "the drop failed: $(cat "$tmp/drop.txt")"
+  [[ "$(cat "$tmp/drop.txt")" == "dropped 1" ]] || fail "the drop answered $(cat "$tmp/drop.txt"), not a copy"
+}
+
+# --- first start: caption, size, default folder; a typed folder is saved on close ----------
+start
+[[ "$(xdotool getwindowname "$(window "Skarvel v1\.0\.1\.1")")" == "$caption" ]] || fail "caption"
+[[ "$(probe client "$caption")" == "426 116" ]] || fail "client area $(probe client "$caption"), not 426 116"
+[[ "$(probe text "$caption")" == "$(winpath "$app/")" ]] || fail "default folder $(probe text "$caption")"
+W=$(window "Skarvel v1\.0\.1\.1")
+xdotool windowfocus "$W" 2>/dev/null || true
+xdotool mousemove --window "$W" 100 66 click 1
+xdotool key ctrl+a
+xdotool type "$(winpath "$out/")"
+wait_for 10 eval '[[ "$(probe text "$caption")" == "$(winpath "$out/")" ]]' ||
+  fail "typed folder arrived as $(probe text "$caption")"
+stop
+printf '[main]\r\npath=%s\r\n' "$(winpath "$out/")" >"$tmp/setting.expected"
+same_bytes "$app/setting.ini" "$tmp/setting.expected" || fail "setting.ini: $(od -c "$app/setting.ini")"
+echo "60-gui-windows: caption, client 426x116, default folder, typed folder saved"
+
+# --- second start: the folder comes back; drops ----------------------------------------------
+start
+[[ "$(probe text "$caption")" == "$(winpath "$out/")" ]] || fail "saved folder not read back"
+
+drop "$(winpath "$plans/notes.txt")" "$(winpath "$plans/EDDM-LOWW.pln")"
+key Information Return
+drop_done
+same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "the dropped plan gave a different route file"
+[[ $(ls "$out") == "EDDM-LOWW.rte" ]] || fail "unexpected files in the output folder: $(ls "$out")"
+
+printf 'old\r\n' >"$out/EDDM-LOWW.rte"
+drop "$(winpath "$plans/EDDM-LOWW.pln")"
+key Confirm Escape
+key Information Return
+drop_done
+[[ "$(cat "$out/EDDM-LOWW.rte")" == $'old\r' ]] || fail "Escape on the question replaced the file"
+
+drop "$(winpath "$plans/EDDM-LOWW.pln")"
+key Confirm Return
+key Information Return
+drop_done
+same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "Return on the question did not replace the file"
+echo "60-gui-windows: drop converts, Escape keeps, Return replaces"
+
+# --- the folder browser, cancelled ------------------------------------------------------------
+W=$(window "Skarvel v1\.0\.1\.1")
+xdotool mousemove --window "$W" 403 67 click 1
+wait_for 20 shown "Browse for Folder" || fail "the folder browser did not open"
+[[ "$(probe enabled "$caption")" == "0" ]] || fail "the window takes input under the browser"
+key "Browse for Folder" Escape
+wait_for 20 gone "Browse for Folder" || fail "Escape did not close the folder browser"
+[[ "$(probe text "$caption")" == "$(winpath "$out/")" ]] || fail "cancelling changed the folder box"
+stop
+same_bytes "$app/setting.ini" "$tmp/setting.expected" || fail "setting.ini changed"
+echo "60-gui-windows: folder browser opened and cancelled, folder box unchanged"
+
+# --- a read-only executable folder: the program works and says so when it ends ----------------
+ro="$tmp/readonly"
+mkdir "$ro"
+cp "$app/skarvel.exe" "$ro/"
+if chattr +i "$ro" 2>/dev/null; then
+  (cd "$ro" && exec "$wine" skarvel.exe) >/dev/null 2>&1 &
+  skarvel=$!
+  wait_for 30 shown "Skarvel v1\.0\.1\.1" || fail "the window did not appear from a read-only folder"
+  xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
+  wait_for 20 shown Skarvel || fail "no error box for an unwritable setting.ini"
+  message=$(probe box Skarvel)
+  [[ "$message" == "Unable to write to $(winpath "$ro/setting.ini")." ]] || fail "error box said: $message"
+  key Skarvel Return
+  wait "$skarvel" || fail "skarvel.exe ended with an error"
+  chattr -i "$ro"
+  [[ ! -e "$ro/setting.ini" ]] || fail "setting.ini appeared in a read-only folder"
+  echo "60-gui-windows: read-only folder gives \"$message\""
+else
+  echo "60-gui-windows: read-only folder not checked (chattr +i needs root on ext2/3/4)"
+fi

@@ -1,0 +1,186 @@
+// Looks at and drives a running Skarvel window from another process, for the tests under Wine.
+//
+//   window_probe client CAPTION          prints the client area's width and height
+//   window_probe text CAPTION            prints the folder box's text
+//   window_probe enabled CAPTION         prints 1 while the window takes input, 0 under a modal box
+//   window_probe box CAPTION             prints the text of the message box of that caption
+//   window_probe drop CAPTION PATH...    drags the files onto the window with OLE, as the shell
+//                                        does, and prints the effect the window answered
+//
+// A missing window gives exit code 2; any other failure exit code 1.
+// windows.h first: the other Windows headers build on it.
+#include <windows.h>
+
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A data object that offers one format, CF_HDROP, with the paths as the shell writes them
+// (UTF-16, DROPFILES header).
+class TFileData final : public IDataObject {
+ public:
+  explicit TFileData(const std::vector<std::string>& paths) {
+    std::wstring list;
+    for (const std::string& path : paths) {
+      const int n = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+      std::wstring wide(static_cast<std::size_t>(n), L'\0');
+      ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), n);
+      list += wide;  // keeps the terminating zero of each path
+    }
+    list += L'\0';
+    Bytes.resize(sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = reinterpret_cast<DROPFILES*>(Bytes.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(Bytes.data() + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
+  ULONG STDMETHODCALLTYPE Release() override { return --References; }  // lives on the stack
+
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    HGLOBAL global = ::GlobalAlloc(GMEM_MOVEABLE, Bytes.size());
+    if (!global) return E_OUTOFMEMORY;
+    std::memcpy(::GlobalLock(global), Bytes.data(), Bytes.size());
+    ::GlobalUnlock(global);
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = global;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
+               ? S_OK
+               : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+ private:
+  std::vector<BYTE> Bytes;
+  ULONG References = 1;
+};
+
+// Releases the mouse button at once: the drop happens over the window under the cursor.
+class TDropAtOnce final : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL, DWORD) override {
+    // One round over the target first, so that it sees DragEnter and DragOver before the drop.
+    return ++Rounds < 3 ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+ private:
+  int Rounds = 0;
+};
+
+int Drop(HWND window, const std::vector<std::string>& paths) {
+  if (FAILED(::OleInitialize(nullptr))) return 1;
+  // The registered target must be there before the drag starts.
+  if (!::GetPropA(window, "OleDropTargetInterface") &&
+      !::GetPropA(window, "WineMarshalledDropTarget")) {
+    std::printf("not a drop target\n");
+    return 1;
+  }
+  RECT client;
+  ::GetClientRect(window, &client);
+  POINT centre{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(window, &centre);
+  ::SetCursorPos(centre.x, centre.y);
+  TFileData data(paths);
+  TDropAtOnce source;
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result =
+      ::DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+  std::printf("%s %lu\n", result == DRAGDROP_S_DROP ? "dropped" : "cancelled",
+              static_cast<unsigned long>(effect));
+  ::OleUninitialize();
+  return result == DRAGDROP_S_DROP ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: window_probe client|text|enabled|box|drop CAPTION [PATH...]\n");
+    return 1;
+  }
+  const std::string command = argv[1];
+  if (command == "box") {
+    // A message box is a dialog; its text is the static control 0xFFFF.
+    HWND box = ::FindWindowA("#32770", argv[2]);
+    if (!box) {
+      std::printf("no box\n");
+      return 2;
+    }
+    char text[1024] = "";
+    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text,
+                   reinterpret_cast<LPARAM>(text));
+    std::printf("%s\n", text);
+    return 0;
+  }
+  HWND window = ::FindWindowA("TFormMain", argv[2]);
+  if (!window) {
+    std::printf("no window\n");
+    return 2;
+  }
+  if (command == "client") {
+    RECT client;
+    ::GetClientRect(window, &client);
+    std::printf("%ld %ld\n", client.right - client.left, client.bottom - client.top);
+    return 0;
+  }
+  if (command == "enabled") {
+    std::printf("%d\n", ::IsWindowEnabled(window) ? 1 : 0);
+    return 0;
+  }
+  if (command == "text") {
+    // The folder box; WM_GETTEXT is carried across processes by the system.
+    HWND edit = ::FindWindowExA(window, nullptr, "Edit", nullptr);
+    char text[1024] = "";
+    ::SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    std::printf("%s\n", text);
+    return edit ? 0 : 1;
+  }
+  if (command == "drop") return Drop(window, std::vector<std::string>(argv + 3, argv + argc));
+  std::fprintf(stderr, "unknown command %s\n", command.c_str());
+  return 1;
+}
