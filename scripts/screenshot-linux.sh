@@ -7,9 +7,12 @@ exe="${1:-build/app/skarvel}"
 out="${2:-docs/skarvel-linux.png}"
 mkdir -p "$(dirname "$out")"
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it accepts clients.
+exec {ready}<> <(:)
+Xvfb -displayfd "$ready" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+read -r -t 30 number <&"$ready" || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$number"
 app=
 cleanup() {
   [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
@@ -18,7 +21,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # A plausible output folder in the box rather than the build folder.
 mkdir -p "$work/config/skarvel"
 printf '[main]\npath=%s\n' "/home/pilot/Documents/Routes/" > "$work/config/skarvel/setting.ini"
