@@ -160,23 +160,27 @@ int ConvertFiles(const TOptions& options) {
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
-  std::string bytes;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
-  if (std::ferror(stdin)) {
-    PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
-    return kExitNotWritten;
-  }
   TLineList plan, route;
-  plan.SetText(bytes);
+  {
+    std::string bytes;  // gone before the conversion: the plan's lines hold their own copy
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+    if (std::ferror(stdin)) {
+      PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
+      return kExitNotWritten;
+    }
+    plan.SetText(bytes);
+  }
   const std::string reason = ConvertPlanLines(plan, route);
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
     return kExitNotWritten;
   }
-  const std::string text = route.Text();
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+  const bool written = route.WriteText([](const char* data, std::size_t size) {
+    return std::fwrite(data, 1, size, stdout) == size;
+  });
+  if (!written || std::fflush(stdout) != 0) {
     PrintLine(std::string("standard output: cannot write: ") + std::strerror(errno));
     return kExitNotWritten;
   }

@@ -90,6 +90,12 @@ bool ConvertPlan(const TLineList& plan, TLineList& output) {
   const std::int64_t last = keys.LastWaypointIndex();
   if (last < 1) return false;
 
+  // An en-route block is about as long as its waypoint's value; room for all of them at once
+  // keeps a long route from being copied over and over while it grows.
+  std::size_t estimate = 512 + keys.DepartureId().size() + keys.DestinationId().size();
+  for (std::int64_t j = 1; j < last; ++j) estimate += keys.Waypoint(j).size() + 32;
+  blocks.Text.reserve(estimate);
+
   TWayPoint departure;
   ParseEndpoint(keys.DepartureId(), departure);
   WriteAirportBlock(blocks, departure, true);

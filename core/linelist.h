@@ -26,6 +26,12 @@ class TLineList {
   // Every line followed by CR LF, the last one included; empty for an empty list.
   std::string Text() const;
 
+  // Hands the whole text to write(const char* data, std::size_t size) in pieces, in order,
+  // without building it in memory: a route's block text is as long as the route file itself.
+  // Stops at the first piece write refuses (returns false) and returns false then.
+  template <class Writer>
+  bool WriteText(Writer&& write) const;
+
   // Value of the first line whose name (the text before its first "=") equals key, letter case
   // disregarded and nothing trimmed; the empty text when no line matches.
   std::string Value(std::string_view key) const;
@@ -33,6 +39,28 @@ class TLineList {
  private:
   std::vector<std::string> Lines;
 };
+
+template <class Writer>
+bool TLineList::WriteText(Writer&& write) const {
+  constexpr std::size_t kPiece = 65536;
+  std::string piece;
+  piece.reserve(kPiece + 2);
+  for (const std::string& line : Lines) {
+    if (piece.size() + line.size() > kPiece) {
+      if (!piece.empty() && !write(piece.data(), piece.size())) return false;
+      piece.clear();
+      if (line.size() > kPiece) {  // long lines go out directly, not through the piece
+        if (!write(line.data(), line.size())) return false;
+      } else {
+        piece += line;
+      }
+    } else {
+      piece += line;
+    }
+    piece += "\r\n";
+  }
+  return piece.empty() || write(piece.data(), piece.size());
+}
 
 // The name part of a key line, or false for a line without "=".
 bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_view& value);

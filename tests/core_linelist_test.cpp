@@ -77,6 +77,27 @@ TEST(LineList, TextEndsEveryLineWithCrLfAndAddNeverSplits) {
   EXPECT_EQ(list.Text(), "a\r\n\r\nb\nc\r\r\n");
 }
 
+TEST(LineList, WriteTextGivesTheWholeTextInPieces) {
+  // Lines around the size of a piece and far beyond it, in every order.
+  TLineList list;
+  for (std::size_t size : {0, 10, 65534, 65535, 65536, 65537, 3, 200000, 0, 70000, 1})
+    list.Add(std::string(size, static_cast<char>('a' + size % 26)));
+  std::string written;
+  int pieces = 0;
+  EXPECT_TRUE(list.WriteText([&](const char* data, std::size_t size) {
+    written.append(data, size);
+    ++pieces;
+    return true;
+  }));
+  EXPECT_EQ(written, list.Text());
+  EXPECT_GT(pieces, 1);
+
+  int calls = 0;
+  EXPECT_FALSE(list.WriteText([&](const char*, std::size_t) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);  // nothing more is offered after a refusal
+  EXPECT_TRUE(TLineList().WriteText([](const char*, std::size_t) { return false; }));
+}
+
 TEST(LineList, ValueTakesTheFirstMatchIgnoringCaseTrimmingNothing) {
   const TLineList list = FromText(
       "no equals sign\n"

@@ -74,18 +74,20 @@ class TFd {
   int Fd;
 };
 
-// Writes all of text; false with errno set when the file takes less.
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// Writes the list's whole text; false with errno set when the file takes less.
+bool WriteAll(int fd, const TLineList& lines) {
+  return lines.WriteText([fd](const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t put = ::write(fd, data + done, size - done);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<std::size_t>(put);
     }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+    return true;
+  });
 }
 
 // A file this call created, removed again unless it was completed.
@@ -144,20 +146,18 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
 void SaveToFile(const TLineList& lines, const std::string& path) {
   TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.Get() < 0) Fail("create", path, errno, true);
-  if (!WriteAll(fd.Get(), lines.Text())) Fail("write", path, errno, true);
+  if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
   if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
 }
 
 void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  const std::string text = lines.Text();
-
   // A new name puts nothing of the user's at stake: the file is written in place, as cp
   // would, and removed again when it cannot be completed. O_EXCL never opens an existing file.
   {
     TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() >= 0) {
       TNewFile created(path);
-      if (!WriteAll(fd.Get(), text)) Fail("write", path, errno, true);
+      if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
       if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
       created.Keep();
       return;
@@ -178,7 +178,7 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
   struct stat old {};
   if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     ::fchmod(fd.Get(), old.st_mode & 07777);  // a replaced route file keeps its permissions
-  if (!WriteAll(fd.Get(), text)) Fail("write", path, errno, true);
+  if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
   if (::fsync(fd.Get()) != 0) Fail("write", path, errno, true);
   if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
   if (::rename(temp.Get().c_str(), path.c_str()) != 0) Fail("write", path, errno, true);

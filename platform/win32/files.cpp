@@ -51,16 +51,19 @@ class THandle {
   HANDLE Handle;
 };
 
-void WriteAll(HANDLE file, const std::string& text, const std::string& path) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
-    DWORD put = 0;
-    if (!::WriteFile(file, text.data() + done, chunk, &put, nullptr))
-      Fail("write", path, ::GetLastError());
-    if (put == 0) Fail("write", path, ERROR_WRITE_FAULT);
-    done += put;
-  }
+void WriteAll(HANDLE file, const TLineList& lines, const std::string& path) {
+  lines.WriteText([&](const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+      DWORD put = 0;
+      if (!::WriteFile(file, data + done, chunk, &put, nullptr))
+        Fail("write", path, ::GetLastError());
+      if (put == 0) Fail("write", path, ERROR_WRITE_FAULT);
+      done += put;
+    }
+    return true;
+  });
 }
 
 // The folder part of path, separators included: where a temporary file beside it goes.
@@ -97,7 +100,7 @@ void SaveToFile(const TLineList& lines, const std::string& path) {
   THandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) Fail("create", path, ::GetLastError());
-  WriteAll(file.Get(), lines.Text(), path);
+  WriteAll(file.Get(), lines, path);
   if (!file.Close()) Fail("write", path, ::GetLastError());
 }
 
@@ -112,7 +115,7 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
     THandle file(::CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) Fail("write", path, ::GetLastError());
-    WriteAll(file.Get(), lines.Text(), path);
+    WriteAll(file.Get(), lines, path);
     if (!::FlushFileBuffers(file.Get())) Fail("write", path, ::GetLastError());
     if (!file.Close()) Fail("write", path, ::GetLastError());
     if (!::MoveFileExA(tempPath.c_str(), path.c_str(),
