@@ -11,9 +11,19 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir "$corpus/plans" "$corpus/version"
 cp samples/*.pln "$corpus/plans"/
-build-fuzz/fuzz/convert_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-  "$corpus/plans"
+# libFuzzer reports every new input; keep that in a log and show it whole only on a failure.
+fuzz() {
+  local target=$1 seeds=$2 log="$corpus/$1.log"
+  if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+       "$seeds" >"$log" 2>&1; then
+    cat "$log"
+    echo "30-fuzz: $target FAILED" >&2
+    return 1
+  fi
+  grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" |
+    sed "s/^/30-fuzz: $target: /"
+}
+fuzz convert_fuzz "$corpus/plans"
 # Seed: our own version block, which the .res file holds after its 64 bytes of headers.
 tail -c +65 build-fuzz/app/version.res > "$corpus/version/block"
-build-fuzz/fuzz/version_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-  "$corpus/version"
+fuzz version_fuzz "$corpus/version"
