@@ -7,5 +7,5 @@ apt-get install -y --no-install-recommends \
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev \
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3 \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
-  wine64 fonts-wine xvfb xauth xdotool imagemagick x11-apps \
+  wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick x11-apps \
   qt6-base-dev libgl-dev

@@ -1,0 +1,68 @@
+// A drag source for the window tests on X: a small window that, when pressed, drags the files
+// named on its command line the way a file manager does (text/uri-list, copy or move offered,
+// copy preferred). It prints the action the drop target chose and exits once the drag is over.
+// Usage: drag_source [--at X,Y] FILE...
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class TSource : public QWidget {
+ public:
+  explicit TSource(QList<QUrl> urls) : Urls(std::move(urls)) {
+    setWindowTitle("Skarvel drag source");
+    setFixedSize(160, 120);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton || Dragging) return;
+    Dragging = true;
+    auto* data = new QMimeData;  // owned by the drag
+    data->setUrls(Urls);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    const char* name = action == Qt::CopyAction   ? "copy"
+                       : action == Qt::MoveAction ? "move"
+                       : action == Qt::LinkAction ? "link"
+                                                  : "ignore";
+    std::printf("action: %s\n", name);
+    std::fflush(stdout);
+    QApplication::quit();
+  }
+
+ private:
+  QList<QUrl> Urls;
+  bool Dragging = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  QPoint at(0, 0);
+  if (args.size() >= 2 && args.front() == "--at") {
+    const QStringList xy = args.at(1).split(',');
+    if (xy.size() == 2) at = QPoint(xy[0].toInt(), xy[1].toInt());
+    args = args.mid(2);
+  }
+  if (args.isEmpty()) {
+    std::fprintf(stderr, "usage: drag_source [--at X,Y] FILE...\n");
+    return 2;
+  }
+  QList<QUrl> urls;
+  for (const QString& file : args) urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  TSource source(urls);
+  source.move(at);
+  source.show();
+  return app.exec();
+}
