@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the builds and tests need on a fresh Debian 12 machine (run as root).
+# Installs everything the builds and tests need on a fresh Debian 12 machine (as root, or through sudo).
 set -euo pipefail
+if [[ $(id -u) -ne 0 ]]; then exec sudo bash "$0" "$@"; fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends \
