@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -71,9 +73,11 @@ class MainWindow : public testing::Test {
   }
 
   // Drops files on the window the way a file manager does, answering each dialog in turn; the
-  // texts of the dialogs shown are returned.
+  // texts of the dialogs shown are returned. The events go to the native window, so Qt hands
+  // them to whichever widget lies under `at` (window coordinates; default: the folder box).
   std::vector<std::string> Drop(const std::vector<std::string>& paths,
-                                std::vector<Qt::Key> answers = {}) {
+                                std::vector<Qt::Key> answers = {}, QPoint at = {}) {
+    if (at.isNull()) at = Edit()->geometry().center();
     std::vector<std::string> shown;
     answers.push_back(Qt::Key_Return);  // the final message
     std::function<void(std::size_t)> answer = [&](std::size_t i) {
@@ -93,15 +97,22 @@ class MainWindow : public testing::Test {
     answer(0);
     QList<QUrl> urls;
     for (const std::string& p : paths) urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
+    // As from a file manager (or any Qt drag source on X): the URLs, and also as plain text.
     QMimeData data;
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(Window, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(Window, &drop);
+    QStringList lines;
+    for (const QUrl& url : urls) lines.append(url.toString());
+    data.setText(lines.join('\n'));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QWindow* native = Window->windowHandle();
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(native, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(native, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(native, &drop);
+    EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     return shown;
   }
@@ -171,6 +182,25 @@ TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   EXPECT_EQ(shown, std::vector<std::string>{"Finished!"});
   EXPECT_EQ(ReadBytes(Out.Path() + "EDDM-LOWW.rte"), Route);
   EXPECT_FALSE(std::ifstream(Out.Path() + "notes.rte").good());
+}
+
+// Files dropped on any control land on the form, as with the window's drop target on Windows: the
+// folder box in particular must not take them as text.
+TEST_F(MainWindow, DropOnAnyControlConvertsAndLeavesTheFolderBoxAlone) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  for (const char* name : {"Label1", "Label2", "EditPath", "SpeedButton1", ""}) {
+    const QWidget* control = *name ? Find<QWidget>(name) : nullptr;
+    ASSERT_TRUE(control || !*name) << name;
+    // The empty name stands for the form's own background, below the folder box.
+    const QPoint at = control ? control->geometry().center()
+                              : QPoint(Window->width() / 2, Window->height() - 4);
+    std::remove(target.c_str());
+    EXPECT_EQ(Drop({Plan}, {}, at), std::vector<std::string>{"Finished!"}) << name;
+    EXPECT_EQ(ReadBytes(target), Route) << name;
+    EXPECT_EQ(Edit()->text().toStdString(), Out.Path()) << name;
+  }
 }
 
 TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {

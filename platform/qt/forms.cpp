@@ -261,7 +261,10 @@ void TLabel::SetFontColor(TColor color) {
 }
 
 TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
-  Attach<QLineEdit>(*Native, owner.Impl(), GetName());
+  // No drop target of its own, as a Windows edit control: a drag over the box belongs to the form.
+  // A QLineEdit otherwise takes any drag that offers text/plain, which file managers and Qt drag
+  // sources add to their file URLs, and pastes the URLs into the box instead of dropping files.
+  Attach<QLineEdit>(*Native, owner.Impl(), GetName())->setAcceptDrops(false);
 }
 std::string TEdit::GetText() const {
   return ToLocal(static_cast<QLineEdit*>(Native->Widget)->text());
