@@ -1,6 +1,7 @@
 // A drag source for the window tests on X: a small window that, when pressed, drags the files
 // named on its command line the way a file manager does (text/uri-list, copy or move offered,
-// copy preferred). It prints the action the drop target chose and exits once the drag is over.
+// copy preferred). It prints the action the drop target chose and, as a file manager, stays open
+// (it must still answer the target's requests for the data after the drop).
 // Usage: drag_source [--at X,Y] FILE...
 #include <QApplication>
 #include <QDrag>
@@ -36,7 +37,6 @@ class TSource : public QWidget {
                                                   : "ignore";
     std::printf("action: %s\n", name);
     std::fflush(stdout);
-    QApplication::quit();
   }
 
  private:
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QList<QUrl> urls;
-  for (const QString& file : args) urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  for (const QString& file : args)
+    urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
   TSource source(urls);
   source.move(at);
   source.show();
