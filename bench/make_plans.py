@@ -41,9 +41,12 @@ def plan_text(rng, waypoints):
         lon += rng.uniform(-0.2, 0.6)
     (dep, _, dep_alt, _, dep_lat, dep_lon) = points[0]
     (dest, _, dest_alt, _, dest_lat, dest_lon) = points[-1]
+    version = rng.choice(["8.0.0", "9.1.30612", "10.0.61472"])
+    # Version 9 plans put three more fields in front of every waypoint value.
+    extra = "1, 0, 0, " if version.startswith("9") else ""
     lines = [
         "[flightplan]",
-        "AppVersion=%s" % rng.choice(["8.0.0", "9.1.30612", "10.0.61472"]),
+        "AppVersion=" + version,
         f"title={dep} to {dest}",
         f"description={dep}, {dest}",
         "type=IFR",
@@ -56,7 +59,7 @@ def plan_text(rng, waypoints):
         "destination_name=DESTINATION",
     ]
     for i, (ident, kind, alt, airway, lat, lon) in enumerate(points):
-        lines.append(f"waypoint.{i}={ident}, {kind}, {position(lat, lon, alt)},"
+        lines.append(f"waypoint.{i}={extra}{ident}, {kind}, {position(lat, lon, alt)},"
                      + (f" {airway}" if airway else ""))
     return "\r\n".join(lines) + "\r\n"
 

@@ -8,24 +8,14 @@ out="${2:-docs/skarvel-windows.png}"
 [[ -f "$exe" ]] || { echo "$exe not found: build it with cmake/mingw-x86_64.cmake" >&2; exit 1; }
 mkdir -p "$(dirname "$out")"
 work=$(mktemp -d)
-xvfb=""
+source scripts/lib/wine-session.sh
 cleanup() {
-  [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+  wine_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wine=/usr/lib/wine/wine64
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x600x24 >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-"$wine" wineboot -i >/dev/null 2>&1
-# Wine's own fonts ("MS Sans Serif", Tahoma), which Debian's Wine does not find by itself.
-cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+wine_session_start "$work" 1024x600x24
 # With no window manager Wine draws the frame and caption itself when windows are undecorated.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 

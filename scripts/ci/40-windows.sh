@@ -15,17 +15,15 @@ cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
 
 fail() { echo "40-windows: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
-xvfb=""
+source scripts/lib/wine-session.sh
 cleanup() {
-  [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+  wine_session_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
 # The programs we ship must be in both builds once their sources are there.
-exes=(tools/skarvel-versioninfo.exe)
-[[ -f cli/CMakeLists.txt ]] && exes+=(cli/skarvel-convert.exe)
-[[ -f app/main.cpp && -f app/batch.cpp ]] && exes+=(app/skarvel.exe)
+exes=(tools/skarvel-versioninfo.exe cli/skarvel-convert.exe app/skarvel.exe)
 
 # --- the i686 executables: machine, imports, resources ----------------------------------------
 for exe in "${exes[@]}"; do
@@ -56,17 +54,7 @@ for exe in "${exes[@]}"; do winexes+=("$PWD/build-win32/$exe" "$PWD/build-win64/
 SKARVEL_WINDOWS_EXES=$(IFS=:; echo "${winexes[*]}") build/tests/app_versioninfo_test
 
 # --- under wine64 ---------------------------------------------------------------------------
-export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wine=/usr/lib/wine/wine64
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-"$wine" wineboot -i >/dev/null 2>&1
-winpath() { echo "Z:${1//\//\\}"; }
+wine_session_start "$tmp" || fail "no Wine session"
 
 # The real version API must read the same lines as our reader, from the PE32 and the PE32+
 # file. Wine names 0x0409 just "English" where Windows says "English (United States)", so the
@@ -84,18 +72,21 @@ echo "40-windows: version information agrees for ${#winexes[@]} executables"
 mkdir "$tmp/files"
 "$wine" build-win64/tests/win32/files_check.exe "$(winpath "$tmp/files")" | tr -d '\r'
 
-# The converter writes the same route files on Windows as on Linux.
-if [[ -f cli/CMakeLists.txt ]]; then
-  cmake --build build -j2 --target skarvel-convert
-  plans=(samples/*.pln tests/data/*.pln)
-  mkdir "$tmp/linux" "$tmp/windows"
-  winplans=()
-  for plan in "${plans[@]}"; do [[ -f "$plan" ]] && winplans+=("$(winpath "$PWD/$plan")"); done
-  build/cli/skarvel-convert -f -o "$tmp/linux" "${plans[@]}" >/dev/null 2>&1 || true
-  "$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/windows")" "${winplans[@]}" \
-    >/dev/null 2>&1 || true
-  count=$(find "$tmp/linux" -name '*.rte' | wc -l)
-  [[ $count -gt 0 ]] || fail "the native converter wrote no route files"
-  diff -r "$tmp/linux" "$tmp/windows" || fail "route files differ between Linux and Windows"
-  echo "40-windows: $count route files byte-identical between Linux and Windows"
-fi
+# The converter writes the same route files on Windows as on Linux: the sample, the number
+# fixtures and plans of every kind the generator makes (versions 8, 9 and 10).
+cmake --build build -j2 --target skarvel-convert
+mkdir "$tmp/generated" "$tmp/linux" "$tmp/windows"
+python3 bench/make_plans.py "$tmp/generated" 40
+plans=(samples/*.pln tests/data/*.pln "$tmp"/generated/*.pln)
+winplans=()
+for plan in "${plans[@]}"; do
+  [[ $plan == /* ]] || plan="$PWD/$plan"
+  winplans+=("$(winpath "$plan")")
+done
+build/cli/skarvel-convert -f -o "$tmp/linux" "${plans[@]}" || fail "the native converter failed"
+"$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/windows")" "${winplans[@]}" ||
+  fail "the Windows converter failed"
+count=$(find "$tmp/linux" -name '*.rte' | wc -l)
+[[ $count -eq ${#plans[@]} ]] || fail "the native converter wrote $count of ${#plans[@]} route files"
+diff -r "$tmp/linux" "$tmp/windows" || fail "route files differ between Linux and Windows"
+echo "40-windows: $count route files byte-identical between Linux and Windows"

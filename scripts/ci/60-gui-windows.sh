@@ -5,39 +5,21 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 fail() { echo "60-gui-windows: $*" >&2; exit 1; }
-if [[ ! -f app/batch.cpp || ! -f app/main.cpp ]]; then
-  echo "60-gui-windows: skipped, the window's sources (app/main.cpp, app/batch.cpp) are not all here"
-  exit 0
-fi
-
 cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON >/dev/null
 cmake --build build-win64 -j2 --target skarvel window_probe
 
 tmp=$(mktemp -d)
-xvfb=""
+source scripts/lib/wine-session.sh
 cleanup() {
   chattr -i "$tmp/readonly" 2>/dev/null || true
-  [[ -z "$xvfb" ]] || { /usr/lib/wine/wineserver64 -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
+  wine_session_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wine=/usr/lib/wine/wine64
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
-[[ -s "$tmp/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-"$wine" wineboot -i >/dev/null 2>&1
-# Debian's Wine does not find its own fonts, so "MS Sans Serif" would fall back to a wider
-# font; a Windows system has it, and so does the prefix once Wine's fonts are in its Fonts folder.
-cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+wine_session_start "$tmp" || fail "no Wine session"
 
-winpath() { echo "Z:${1//\//\\}"; }
 app="$tmp/app" out="$tmp/out" plans="$tmp/plans"
 mkdir "$app" "$out" "$plans"
 cp build-win64/app/skarvel.exe build-win64/tests/win32/window_probe.exe "$app/"
