@@ -1,6 +1,4 @@
 // Plan-to-route conversion: whole route files from whole plans.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,14 +7,12 @@
 #include "core/errors.h"
 #include "core/waypoint.h"
 #include "platform/files.h"
+#include "test_files.h"
 
 namespace skarvel {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
 struct TResult {
   bool Converted;

@@ -1,10 +1,6 @@
 // The line list: splitting, joining, key lookup, and loading and saving files byte for byte.
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +8,7 @@
 
 #include "core/linelist.h"
 #include "platform/files.h"
+#include "test_files.h"
 
 namespace skarvel {
 namespace {
@@ -26,20 +23,12 @@ TLineList FromText(std::string_view bytes) {
   return list;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
-class TempDir : public ::testing::Test {
+class LineListFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/skarvel-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  fs::path Dir;
+  testing::TTempFolder Folder;
+  const fs::path& Dir = Folder.Path;
 };
 
 TEST(LineList, SplitsAtEveryKindOfBreak) {
@@ -117,8 +106,6 @@ TEST(LineList, ValueTakesTheFirstMatchIgnoringCaseTrimmingNothing) {
   EXPECT_EQ(list.Value(""), "nameless");
   EXPECT_EQ(list.Value("no equals sign"), "");
 }
-
-using LineListFile = TempDir;
 
 TEST_F(LineListFile, SaveThenLoadKeepsEveryByte) {
   TLineList list;
