@@ -4,9 +4,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
-#include "core/convert.h"
 #include "core/errors.h"
+#include "core/plan.h"
 #include "core/text.h"
 #include "platform/files.h"
 
@@ -49,13 +50,15 @@ std::string FinishedMessage(const std::vector<TEntryReport>& reports) {
 
 }  // namespace
 
-std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlan(plan, route)) return "fewer than two waypoints";
+    if (!ConvertPlanBytes(std::move(bytes), route)) return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();
   } catch (const EInvalidOp& e) {
+    return e.what();
+  } catch (const EPlanError& e) {
     return e.what();
   }
   return {};
@@ -63,7 +66,7 @@ std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
 
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
                                               TBatchUser& user) {
-  TLineList plan, route;
+  TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   // Replacements go to the disk in groups; the question is asked before a file joins one.
@@ -87,8 +90,7 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
     }
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
-      LoadFromFile(plan, path);
-      report.Reason = ConvertPlanLines(plan, route);
+      report.Reason = RouteFromPlanBytes(ReadPlanFile(path), route);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";

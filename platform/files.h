@@ -17,6 +17,9 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The plan's bytes, as read from path. Throws EFileError naming the path and the reason.
+std::string ReadPlanFile(const std::string& path);
+
 // Replaces lines with the file's lines (see TLineList::SetText). The file is opened for
 // reading only, and other programs may read it but not write it meanwhile.
 void LoadFromFile(TLineList& lines, const std::string& path);

@@ -40,6 +40,20 @@ std::string ErrorOf(F call) {
   return "no error";
 }
 
+TEST(ReadPlanFile, GivesEveryByteAndNamesTheFileItCannotRead) {
+  TTempFolder dir;
+  // BOM, NUL, lone CR, bytes above 127: a plan's bytes reach the reader untouched.
+  const std::string bytes("\xEF\xBB\xBF<a>\0b\rc\xB0\r\n", 14);
+  WriteBytes(dir / "plan.pln", bytes);
+  EXPECT_EQ(ReadPlanFile((dir / "plan.pln").string()), bytes);
+  WriteBytes(dir / "empty.pln", "");
+  EXPECT_EQ(ReadPlanFile((dir / "empty.pln").string()), "");
+  const std::string missing = (dir / "missing.pln").string();
+  EXPECT_EQ(ErrorOf([&] { ReadPlanFile(missing); }),
+            "cannot open " + missing + ": the file does not exist");
+  EXPECT_NE(ErrorOf([&] { ReadPlanFile(dir.Path.string()); }), "no error");  // a folder
+}
+
 TEST(FileExists, FilesCountFoldersDoNot) {
   TTempFolder dir;
   WriteBytes(dir / "file.rte", "x");

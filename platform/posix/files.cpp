@@ -244,7 +244,7 @@ std::string ReplacementTarget(const std::string& path) {
 
 }  // namespace
 
-void LoadFromFile(TLineList& lines, const std::string& path) {
+std::string ReadPlanFile(const std::string& path) {
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) Fail("open", path, errno, false);
   struct stat st {};
@@ -263,8 +263,10 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
     used += static_cast<std::size_t>(got);
   }
   bytes.resize(used);
-  lines.SetText(bytes);
+  return bytes;
 }
+
+void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
 void SaveToFile(const TLineList& lines, const std::string& path) {
   TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));

@@ -146,7 +146,7 @@ class TTemporary {
 
 }  // namespace
 
-void LoadFromFile(TLineList& lines, const std::string& path) {
+std::string ReadPlanFile(const std::string& path) {
   // Others may read the file while we do, but not change it under us.
   THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -163,8 +163,10 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  lines.SetText(bytes);
+  return bytes;
 }
+
+void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
 void SaveToFile(const TLineList& lines, const std::string& path) {
   THandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
