@@ -1,6 +1,8 @@
 // A plan's bytes, in either format, into the lines of one route file.
 #include "core/plan.h"
 
+#include <utility>
+
 #include "core/convert.h"
 #include "core/errors.h"
 
@@ -44,8 +46,7 @@ bool IsXmlPlan(std::string_view bytes) {
 bool ConvertPlanBytes(std::string bytes, TLineList& output) {
   if (IsXmlPlan(bytes)) throw EPlanError("XML flight plans cannot be read yet");
   TLineList plan;
-  plan.SetText(bytes);
-  std::string().swap(bytes);  // the plan's lines hold their own copy
+  plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
   return ConvertPlan(plan, output);
 }
 
