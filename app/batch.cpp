@@ -69,6 +69,18 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
+  // Replacements go to the disk in groups; the question is asked before a file joins one.
+  TReplaceGroup replacements;
+  std::vector<std::size_t> grouped;  // the reports of the files in the group, in order
+  const auto commit = [&] {
+    const std::vector<std::string> errors = replacements.Commit();
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+      TEntryReport& report = reports[grouped[i]];
+      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
+      report.Reason = errors[i];
+    }
+    grouped.clear();
+  };
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
     // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
@@ -82,19 +94,25 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
-      if (FileExists(output) &&
-          !user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
+      // A new file never replaces one that appeared since the test: then it is asked about.
+      if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
+        report.Outcome = TEntryOutcome::Written;
+        continue;
+      }
+      if (!user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
         report.Outcome = TEntryOutcome::Kept;
         continue;
       }
-      ReplaceFileWithLines(route, output);
-      report.Outcome = TEntryOutcome::Written;
+      replacements.Add(route, output);
+      grouped.push_back(reports.size() - 1);
+      if (replacements.Full()) commit();
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
     } catch (...) {
       report.Reason = "unexpected error";
     }
   }
+  commit();
   user.ShowFinished(FinishedMessage(reports));
   return reports;
 }
