@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skarvel_version.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -126,7 +127,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, VersionAndHelpGoToStandardOutput) {
   const TRun version = Convert(Dir.Path, {"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "skarvel-convert 1.0.1.1\n");
+  EXPECT_EQ(version.Out, "skarvel-convert " SKARVEL_FILE_VERSION "\n");
   EXPECT_EQ(version.Err, "");
 
   const TRun help = Convert(Dir.Path, {"--help"});
