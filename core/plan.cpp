@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/convert.h"
-#include "core/errors.h"
+#include "core/xmlplan.h"
 
 namespace skarvel {
 
@@ -44,7 +44,10 @@ bool IsXmlPlan(std::string_view bytes) {
 }
 
 bool ConvertPlanBytes(std::string bytes, TLineList& output) {
-  if (IsXmlPlan(bytes)) throw EPlanError("XML flight plans cannot be read yet");
+  if (IsXmlPlan(bytes)) {
+    ConvertXmlPlan(std::move(bytes), output);
+    return true;
+  }
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
   return ConvertPlan(plan, output);
