@@ -72,6 +72,7 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   // Replacements go to the disk in groups; the question is asked before a file joins one.
   TReplaceGroup replacements;
   std::vector<std::size_t> grouped;  // the reports of the files in the group, in order
+  bool lastExisted = false;
   const auto commit = [&] {
     const std::vector<std::string> errors = replacements.Commit();
     for (std::size_t i = 0; i < grouped.size(); ++i) {
@@ -94,11 +95,15 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
-      // A new file never replaces one that appeared since the test: then it is asked about.
-      if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
+      // A new file never replaces one that appeared meanwhile: the create itself tells that
+      // something stands at the name, and then it is asked about. Only while the batch keeps
+      // meeting existing files is the name tested first, to save writing a file for nothing.
+      if (!(lastExisted && RouteFileExists(output)) && CreateNewFileWithLines(route, output)) {
         report.Outcome = TEntryOutcome::Written;
+        lastExisted = false;
         continue;
       }
+      lastExisted = RouteFileExists(output);  // a folder (or a link to one) fails here
       if (!user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
         report.Outcome = TEntryOutcome::Kept;
         continue;

@@ -161,10 +161,20 @@ int ConvertFiles(const TOptions& options) {
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
-  std::string bytes;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  // Read straight into the plan's string, sized at once when standard input is a file (every
+  // page a buffer touches costs), doubling as it fills otherwise.
+  std::size_t capacity = std::size_t{1} << 20;
+  const long at = std::ftell(stdin);
+  if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
+    const long end = std::ftell(stdin);
+    if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
+      capacity = static_cast<std::size_t>(end - at) + 1;
+  }
+  std::string bytes(capacity, '\0');
+  std::size_t used = 0, got;
+  while ((got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0)
+    if ((used += got) == bytes.size()) bytes.resize(2 * bytes.size());
+  bytes.resize(used);
   if (std::ferror(stdin)) {
     PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
     return kExitNotWritten;

@@ -76,7 +76,7 @@ mkdir "$tmp/files"
 # fixtures and plans of every kind the generator makes (versions 8, 9 and 10).
 cmake --build build -j2 --target skarvel-convert
 mkdir "$tmp/generated" "$tmp/linux" "$tmp/windows"
-python3 bench/make_plans.py "$tmp/generated" 40
+python3 bench/make_plans.py --odd-minutes "$tmp/generated" 40
 plans=(samples/*.pln tests/data/*.pln "$tmp"/generated/*.pln)
 winplans=()
 for plan in "${plans[@]}"; do
