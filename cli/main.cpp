@@ -170,7 +170,10 @@ int ConvertStandardStreams() {
     if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
       capacity = static_cast<std::size_t>(end - at) + 1;
   }
-  std::string bytes(capacity, '\0');
+  std::string bytes;
+  bytes.reserve(capacity);
+  AdviseLargeBuffer(bytes.data(), capacity);
+  bytes.resize(capacity);
   std::size_t used = 0, got;
   while ((got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0)
     if ((used += got) == bytes.size()) bytes.resize(2 * bytes.size());
