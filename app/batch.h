@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/linelist.h"
@@ -16,8 +15,9 @@ class TBatchUser {
   // The output folder text for the plan at planPath; read anew for every plan. A text that
   // does not end in a separator gets kFolderSeparator; the empty text means the current folder.
   virtual std::string OutputFolder(const std::string& planPath) = 0;
-  // The overwrite question ("Overwrite exisiting file "<path>""); true only for Yes. Asked at
-  // most once per plan, only for plans that converted; false gives the plan the outcome Kept.
+  // The overwrite question ("Overwrite exisiting file "<path>"", misspelt on purpose); true
+  // only for Yes. Asked at most once per plan, only for plans that converted; false gives the
+  // plan the outcome Kept.
   virtual bool ConfirmOverwrite(const std::string& question) = 0;
   // The final message of every batch: "Finished!", then a line per plan that failed.
   virtual void ShowFinished(const std::string& message) = 0;
@@ -40,17 +40,5 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
 // number out of range, what is wrong with an XML plan).
 std::string RouteFromPlanBytes(std::string bytes, TLineList& route);
-
-// Name without its extension: "a.b.pln" gives "a.b"; a name with no "." after its last
-// backslash (or the platform's folder separator) is returned unchanged.
-std::string StripExtension(std::string_view name);
-
-// File-name parts, split at the platform's separators (kPathSeparators):
-// the folder part up to and including the last separator, the empty text when there is none;
-std::string ExtractFilePath(std::string_view path);
-// the part after the last separator, the whole path when there is none;
-std::string ExtractFileName(std::string_view path);
-// the part from the last "." on when no separator follows it, dot included; empty otherwise.
-std::string ExtractFileExt(std::string_view path);
 
 }  // namespace skarvel

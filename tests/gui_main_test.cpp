@@ -22,6 +22,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "platform/filenames.h"
 #include "platform/system.h"
 #include "qt_test_support.h"
 #include "skarvel_version.h"

@@ -244,5 +244,29 @@ TEST(DropFileTarget, DeliversLocalFilesInOrderAsCopies) {
   form.Close();
 }
 
+TEST(DropFileTarget, RegisteringAgainLeavesTheEarlierForm) {
+  TForm first, second;
+  TDropFileTarget target(first, "DropFileTarget1");
+  int drops = 0;
+  target.OnDrop = [&](TObject*, TShiftState, TPoint, int&) { ++drops; };
+  first.SetCaption("first form");
+  second.SetCaption("second form");
+  first.Show();
+  second.Show();
+  QWidget* firstWidget = test::TopLevel("first form");
+  QWidget* secondWidget = test::TopLevel("second form");
+  ASSERT_NE(firstWidget, nullptr);
+  ASSERT_NE(secondWidget, nullptr);
+  const QList<QUrl> urls{QUrl::fromLocalFile("/a/Z.pln")};
+
+  target.Register(first);
+  target.Register(second);
+  EXPECT_FALSE(DropOn(*firstWidget, urls, Qt::CopyAction));
+  EXPECT_TRUE(DropOn(*secondWidget, urls, Qt::CopyAction));
+  EXPECT_EQ(drops, 1);
+  first.Close();
+  second.Close();
+}
+
 }  // namespace
 }  // namespace skarvel
