@@ -15,11 +15,11 @@
 namespace skarvel {
 namespace {
 
-using testing::Joined;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TTempFolder;
-using testing::WriteBytes;
+using test::Joined;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -285,7 +285,7 @@ TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   WriteBytes(OutFile("ROUTE.rte"), old);
   const std::string plan = Plan("ROUTE.pln"), next = Plan("NEXT.pln");
   // The route text is 299 bytes: no file may grow beyond 100, so both saves fail midway.
-  const std::string message = testing::WithFileSizeLimit(100, [&] {
+  const std::string message = test::WithFileSizeLimit(100, [&] {
     TScriptedUser user(OutFolder(), {true});
     ConvertDroppedFiles({plan, next}, user);
     return user.Messages.empty() ? std::string() : user.Messages[0];

@@ -39,7 +39,7 @@ using test::WriteBytes;
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", Config.FolderText().c_str(), 1);
     Application.SetTitle("Skarvel");
   }
   void TearDown() override {
@@ -119,7 +119,7 @@ class MainWindow : public testing::Test {
     return shown;
   }
 
-  std::string SettingsPath() const { return Config.Path() + "skarvel/setting.ini"; }
+  std::string SettingsPath() const { return Config.FolderText() + "skarvel/setting.ini"; }
 
   TTempFolder Config;
   TTempFolder Out;
@@ -133,7 +133,10 @@ TEST_F(MainWindow, FirstStartShowsExecutableFolderAndSavesIt) {
   const std::string folder = ExtractFilePath(ExecutablePath());
   ASSERT_EQ(folder.back(), '/');
   EXPECT_EQ(Edit()->text().toStdString(), folder);
-  EXPECT_TRUE(Edit()->hasFocus() || QApplication::focusWidget() == nullptr);
+  // The folder box is the first control that takes the focus, so it has it once the window is
+  // active.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  EXPECT_TRUE(Edit()->hasFocus());
   Close();
   EXPECT_EQ(ReadBytes(SettingsPath()), "[main]\npath=" + folder + "\n");
 }
@@ -144,16 +147,17 @@ TEST_F(MainWindow, CaptionCarriesTheExecutablesFileVersion) {
 }
 
 TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {
-  mkdir((Config.Path() + "skarvel").c_str(), 0700);
+  mkdir((Config.FolderText() + "skarvel").c_str(), 0700);
   WriteBytes(SettingsPath(), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
   Start();
   EXPECT_EQ(Edit()->text(), "") << "a present but empty key is not the default";
-  Edit()->setText(QString::fromStdString(Out.Path()));
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
   Close();
-  EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=" + Out.Path() + "\r\nzoom=2\r\n");
+  EXPECT_EQ(ReadBytes(SettingsPath()),
+            "# mine\r\n[main]\r\npath=" + Out.FolderText() + "\r\nzoom=2\r\n");
 
   Start();
-  EXPECT_EQ(Edit()->text().toStdString(), Out.Path());
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText());
   Edit()->clear();  // emptied by the user: saved empty, back empty
   Close();
   EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
@@ -163,7 +167,7 @@ TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {
 
 TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
   // A regular file where the settings folder should be stops even root.
-  WriteBytes(Config.Path() + "skarvel", "");
+  WriteBytes(Config.FolderText() + "skarvel", "");
   Start();
   QString caption, text;
   OnNextModal([&](QWidget* dialog) {
@@ -178,30 +182,30 @@ TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
 
 TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  WriteBytes(Out.Path() + "notes.txt", "not a plan");
-  const auto shown = Drop({Out.Path() + "notes.txt", Plan});
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  WriteBytes(Out.FolderText() + "notes.txt", "not a plan");
+  const auto shown = Drop({Out.FolderText() + "notes.txt", Plan});
   EXPECT_EQ(shown, std::vector<std::string>{"Finished!"});
-  EXPECT_EQ(ReadBytes(Out.Path() + "EDDM-LOWW.rte"), Route);
-  EXPECT_FALSE(std::ifstream(Out.Path() + "notes.rte").good());
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "EDDM-LOWW.rte"), Route);
+  EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
 }
 
 // Files dropped on any control land on the form, as with the window's drop target on Windows: the
 // folder box in particular must not take them as text.
 TEST_F(MainWindow, DropOnAnyControlConvertsAndLeavesTheFolderBoxAlone) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string target = Out.FolderText() + "EDDM-LOWW.rte";
   for (const char* name : {"Label1", "Label2", "EditPath", "SpeedButton1", ""}) {
     const QWidget* control = *name ? Find<QWidget>(name) : nullptr;
     ASSERT_TRUE(control || !*name) << name;
     // The empty name stands for the form's own background, below the folder box.
-    const QPoint at = control ? control->geometry().center()
-                              : QPoint(Window->width() / 2, Window->height() - 4);
+    const QPoint at =
+        control ? control->geometry().center() : QPoint(Window->width() / 2, Window->height() - 4);
     std::remove(target.c_str());
     EXPECT_EQ(Drop({Plan}, {}, at), std::vector<std::string>{"Finished!"}) << name;
     EXPECT_EQ(ReadBytes(target), Route) << name;
-    EXPECT_EQ(Edit()->text().toStdString(), Out.Path()) << name;
+    EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText()) << name;
   }
 }
 
@@ -212,8 +216,8 @@ TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
   } cases[] = {
       {Qt::Key_Return, true}, {Qt::Key_Y, true}, {Qt::Key_N, false}, {Qt::Key_Escape, false}};
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string target = Out.FolderText() + "EDDM-LOWW.rte";
   for (const auto& c : cases) {
     WriteBytes(target, "old route\r\n");
     const auto shown = Drop({Plan}, {c.key});
@@ -229,26 +233,26 @@ TEST_F(MainWindow, FolderButtonSetsChosenFolderWithSeparatorAndCancelKeepsText) 
   auto* button = Find<QToolButton>("SpeedButton1");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-  mkdir((Out.Path() + "routes").c_str(), 0755);
+  mkdir((Out.FolderText() + "routes").c_str(), 0755);
 
   Edit()->setText("/no/such/folder");
   OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(Edit()->text(), "/no/such/folder");
 
-  Edit()->setText(QString::fromStdString(Out.Path()));
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
   QString start, title;
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(browser, nullptr);
     title = browser->windowTitle(), start = browser->directory().absolutePath() + "/";
-    browser->setDirectory(QString::fromStdString(Out.Path() + "routes"));
+    browser->setDirectory(QString::fromStdString(Out.FolderText() + "routes"));
     static_cast<QDialog*>(browser)->accept();
   });
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(title, "Select an output folder");
-  EXPECT_EQ(start.toStdString(), Out.Path()) << "an existing folder is selected at the start";
-  EXPECT_EQ(Edit()->text().toStdString(), Out.Path() + "routes/");
+  EXPECT_EQ(start.toStdString(), Out.FolderText()) << "an existing folder is selected at the start";
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText() + "routes/");
 }
 
 // The stored layout scaled by one factor: whatever the font, no control clips or overlaps.

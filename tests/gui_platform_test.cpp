@@ -27,7 +27,7 @@ using test::WriteBytes;
 
 TEST(IniFile, ReadsLikeWindows) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "setting.ini";
+  const std::string file = temp.FolderText() + "setting.ini";
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadString("main", "path", "/opt/skarvel/"), "/opt/skarvel/") << "no file";
 
@@ -53,7 +53,7 @@ TEST(IniFile, ReadsLikeWindows) {
 
 TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "setting.ini";
+  const std::string file = temp.FolderText() + "setting.ini";
   WriteBytes(file,
              "; kept\r\n[Main]\r\nwidth = 3\r\nPath=/old/\r\n\r\n[other]\r\npath=x\r\nno break");
   TIniFile ini(file);
@@ -71,7 +71,7 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
 
 TEST(IniFile, FirstWriteCreatesFolderAndFile) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "config/skarvel/setting.ini";
+  const std::string file = temp.FolderText() + "config/skarvel/setting.ini";
   TIniFile ini(file);
   ini.WriteString("main", "path", "/home/pilot/");
   EXPECT_EQ(ReadBytes(file), "[main]\npath=/home/pilot/\n");
@@ -80,8 +80,8 @@ TEST(IniFile, FirstWriteCreatesFolderAndFile) {
 TEST(IniFile, UnwritableFileThrowsWithItsName) {
   TTempFolder temp;
   // A regular file where the settings folder should be: a real failure even for root.
-  WriteBytes(temp.Path() + "blocker", "");
-  const std::string file = temp.Path() + "blocker/skarvel/setting.ini";
+  WriteBytes(temp.FolderText() + "blocker", "");
+  const std::string file = temp.FolderText() + "blocker/skarvel/setting.ini";
   TIniFile ini(file);
   try {
     ini.WriteString("main", "path", "/x/");
@@ -166,7 +166,7 @@ TEST(Dialogs, InformationHasOneOkButton) {
 
 TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
   TTempFolder temp;
-  mkdir((temp.Path() + "out").c_str(), 0755);
+  mkdir((temp.FolderText() + "out").c_str(), 0755);
   QString title, start;
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
@@ -174,17 +174,18 @@ TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
     title = browser->windowTitle(), start = browser->directory().absolutePath();
     browser->reject();
   });
-  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.Path()));
+  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()));
   EXPECT_EQ(title, "Select an output folder");
-  EXPECT_EQ(start + "/", QString::fromStdString(temp.Path()));
+  EXPECT_EQ(start + "/", QString::fromStdString(temp.FolderText()));
 
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(browser, nullptr);
-    browser->setDirectory(QString::fromStdString(temp.Path() + "out"));
+    browser->setDirectory(QString::fromStdString(temp.FolderText() + "out"));
     static_cast<QDialog*>(browser)->accept();  // QFileDialog hides it
   });
-  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.Path()), temp.Path() + "out");
+  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()),
+            temp.FolderText() + "out");
 }
 
 // Sends a drag-enter and a drop carrying urls, as a file manager does, and returns whether the
