@@ -1,8 +1,10 @@
 // A plan's bytes, in either format, into the lines of one route file.
 #include "core/plan.h"
 
+#include <utility>
+
 #include "core/convert.h"
-#include "core/errors.h"
+#include "core/xmlplan.h"
 
 namespace skarvel {
 
@@ -42,10 +44,12 @@ bool IsXmlPlan(std::string_view bytes) {
 }
 
 bool ConvertPlanBytes(std::string bytes, TLineList& output) {
-  if (IsXmlPlan(bytes)) throw EPlanError("XML flight plans cannot be read yet");
+  if (IsXmlPlan(bytes)) {
+    ConvertXmlPlan(std::move(bytes), output);
+    return true;
+  }
   TLineList plan;
-  plan.SetText(bytes);
-  std::string().swap(bytes);  // the plan's lines hold their own copy
+  plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
   return ConvertPlan(plan, output);
 }
 

@@ -247,6 +247,16 @@ TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {
   EXPECT_EQ(bad.Status, 1);
   EXPECT_EQ(bad.Out, "");
   EXPECT_EQ(bad.Err, "standard input: fewer than two waypoints\n");
+
+  // An XML plan in UTF-16, and one that fails.
+  const TRun xml = Convert(Dir.Path, {"-"}, ReadBytes(SKARVEL_TEST_DATA "/xml/utf16.pln"));
+  EXPECT_EQ(xml.Status, 0);
+  EXPECT_EQ(xml.Out, kSampleRoute);
+  const TRun none = Convert(Dir.Path, {"-"}, "\xEF\xBB\xBF<gpx/>");
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "");
+  EXPECT_EQ(none.Err,
+            "standard input: not a flight plan: the root element is not SimBase.Document\n");
 }
 
 }  // namespace
