@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <new>
 
 #include "core/convert.h"
@@ -35,16 +36,30 @@ std::string ReasonOf(const std::exception& e) {
   return e.what();
 }
 
-std::string FinishedMessage(const std::vector<TEntryReport>& reports) {
-  std::string message = "Finished!";
-  bool first = true;
+bool IsPlan(const std::string& path) {
+  // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
+  return UpperCase(ExtractFileExt(path)) == ".PLN";
+}
+
+// "Finished!", then up to kFinishedLines failure lines and a count of the rest; details gets
+// every failure line when some were left out.
+void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& message,
+                     std::string& details) {
+  message = "Finished!";
+  details.clear();
+  std::string all;
+  std::size_t failures = 0;
   for (const TEntryReport& report : reports) {
     if (report.Outcome != TEntryOutcome::Failed) continue;
-    message += first ? "\n\n" : "\n";
-    message += ExtractFileName(report.Path) + ": " + report.Reason;
-    first = false;
+    const std::string line = EscapeControlBytes(ExtractFileName(report.Path) + ": " + report.Reason);
+    if (failures < kFinishedLines) message += (failures == 0 ? "\n\n" : "\n") + line;
+    all += (failures == 0 ? "" : "\n") + line;
+    ++failures;
   }
-  return message;
+  if (failures > kFinishedLines) {
+    message += "\n... and " + std::to_string(failures - kFinishedLines) + " more";
+    details = std::move(all);
+  }
 }
 
 }  // namespace
@@ -66,35 +81,92 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   TLineList plan, route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
+  std::size_t plansLeft = 0;
+  for (const std::string& path : paths) plansLeft += IsPlan(path) ? 1 : 0;
+  // Route files written by this batch, by file identity, with the plan each came from.
+  std::map<std::string, std::string> written;
+  // Set by Yes to All or No to All: the answer to every later question.
+  bool answeredAll = false;
+  TOverwriteAnswer answerToAll = TOverwriteAnswer::No;
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
-    // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
-    if (UpperCase(ExtractFileExt(path)) != ".PLN") {
+    if (!IsPlan(path)) {
       report.Outcome = TEntryOutcome::NotAPlan;
       continue;
     }
+    const bool offerAll = plansLeft-- > 1;
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
-      LoadFromFile(plan, path);
+      try {
+        LoadFromFile(plan, path);
+      } catch (const EFileError& e) {
+        report.Reason = e.Reason();  // the plan's name leads its line already
+        continue;
+      }
       report.Reason = ConvertPlanLines(plan, route);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
-      if (FileExists(output) &&
-          !user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
-        report.Outcome = TEntryOutcome::Kept;
+      // A second plan of one name would silently take the place of the first one's route.
+      std::string identity = FileIdentity(output);
+      const auto earlier = written.find(identity);
+      if (earlier != written.end()) {
+        report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
+                        " in this batch";
         continue;
+      }
+      if (FileExists(output)) {
+        TOverwriteAnswer answer = answerToAll;
+        if (!answeredAll) {
+          answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
+          if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
+            answeredAll = true;
+            answerToAll = answer;
+          }
+        }
+        if (answer == TOverwriteAnswer::No || answer == TOverwriteAnswer::NoToAll) {
+          report.Outcome = TEntryOutcome::Kept;
+          continue;
+        }
       }
       ReplaceFileWithLines(route, output);
       report.Outcome = TEntryOutcome::Written;
+      // A replaced file is a new file: its identity is taken anew.
+      identity = FileIdentity(output);
+      if (!identity.empty()) written.emplace(std::move(identity), path);
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
     } catch (...) {
       report.Reason = "unexpected error";
     }
   }
-  user.ShowFinished(FinishedMessage(reports));
+  std::string message, details;
+  FinishedMessage(reports, message, details);
+  user.ShowFinished(message, details);
   return reports;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      escaped += c;
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    }
+  }
+  return escaped;
 }
 
 std::string StripExtension(std::string_view name) {
