@@ -5,9 +5,10 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <utility>
 
-#include "core/convert.h"
 #include "core/errors.h"
+#include "core/plan.h"
 #include "core/text.h"
 #include "platform/files.h"
 
@@ -64,13 +65,15 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 
 }  // namespace
 
-std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlan(plan, route)) return "fewer than two waypoints";
+    if (!ConvertPlanBytes(std::move(bytes), route)) return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();
   } catch (const EInvalidOp& e) {
+    return e.what();
+  } catch (const EPlanError& e) {
     return e.what();
   }
   return {};
@@ -78,16 +81,36 @@ std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
 
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
                                               TBatchUser& user) {
-  TLineList plan, route;
+  TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   std::size_t plansLeft = 0;
   for (const std::string& path : paths) plansLeft += IsPlan(path) ? 1 : 0;
-  // Route files written by this batch, by file identity, with the plan each came from.
-  std::map<std::string, std::string> written;
   // Set by Yes to All or No to All: the answer to every later question.
   bool answeredAll = false;
   TOverwriteAnswer answerToAll = TOverwriteAnswer::No;
+  // Route files written by this batch, by file identity, with the plan each came from. A file
+  // waiting in the group to be replaced counts as written.
+  std::map<std::string, std::string> written;
+  // Replacements go to the disk in groups; the question is asked before a file joins one.
+  TReplaceGroup replacements;
+  struct TGrouped {
+    std::size_t Report;
+    std::string Output, Identity;  // the identity of the file it replaces
+  };
+  std::vector<TGrouped> grouped;  // the files in the group, in order
+  const auto commit = [&] {
+    const std::vector<std::string> errors = replacements.Commit();
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+      TEntryReport& report = reports[grouped[i].Report];
+      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
+      report.Reason = errors[i];
+      // A replaced file is a new file, of a new identity.
+      written.erase(grouped[i].Identity);
+      if (errors[i].empty()) written.emplace(FileIdentity(grouped[i].Output), report.Path);
+    }
+    grouped.clear();
+  };
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
     if (!IsPlan(path)) {
@@ -97,49 +120,55 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
     const bool offerAll = plansLeft-- > 1;
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
+      std::string bytes;
       try {
-        LoadFromFile(plan, path);
+        bytes = ReadPlanFile(path);
       } catch (const EFileError& e) {
         report.Reason = e.Reason();  // the plan's name leads its line already
         continue;
       }
-      report.Reason = ConvertPlanLines(plan, route);
+      report.Reason = RouteFromPlanBytes(std::move(bytes), route);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
       // A second plan of one name would silently take the place of the first one's route.
-      std::string identity = FileIdentity(output);
+      const std::string identity = FileIdentity(output);
       const auto earlier = written.find(identity);
-      if (earlier != written.end()) {
+      if (!identity.empty() && earlier != written.end()) {
         report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
                         " in this batch";
         continue;
       }
-      if (FileExists(output)) {
-        TOverwriteAnswer answer = answerToAll;
-        if (!answeredAll) {
-          answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
-          if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
-            answeredAll = true;
-            answerToAll = answer;
-          }
-        }
-        if (answer == TOverwriteAnswer::No || answer == TOverwriteAnswer::NoToAll) {
-          report.Outcome = TEntryOutcome::Kept;
-          continue;
+      // A new file never replaces one that appeared since the test: then it is asked about.
+      if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
+        report.Outcome = TEntryOutcome::Written;
+        written.emplace(FileIdentity(output), path);
+        continue;
+      }
+      TOverwriteAnswer answer = answerToAll;
+      if (!answeredAll) {
+        answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
+        if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
+          answeredAll = true;
+          answerToAll = answer;
         }
       }
-      ReplaceFileWithLines(route, output);
-      report.Outcome = TEntryOutcome::Written;
-      // A replaced file is a new file: its identity is taken anew.
-      identity = FileIdentity(output);
-      if (!identity.empty()) written.emplace(std::move(identity), path);
+      if (answer == TOverwriteAnswer::No || answer == TOverwriteAnswer::NoToAll) {
+        report.Outcome = TEntryOutcome::Kept;
+        continue;
+      }
+      replacements.Add(route, output);
+      const std::string replaced = FileIdentity(output);
+      grouped.push_back({reports.size() - 1, output, replaced});
+      written.emplace(replaced, path);
+      if (replacements.Full()) commit();
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
     } catch (...) {
       report.Reason = "unexpected error";
     }
   }
+  commit();
   std::string message, details;
   FinishedMessage(reports, message, details);
   user.ShowFinished(message, details);
