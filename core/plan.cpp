@@ -2,7 +2,7 @@
 #include "core/plan.h"
 
 #include "core/convert.h"
-#include "core/errors.h"
+#include "core/xmlplan.h"
 
 namespace skarvel {
 
@@ -42,7 +42,10 @@ bool IsXmlPlan(std::string_view bytes) {
 }
 
 bool ConvertPlanBytes(std::string bytes, TLineList& output) {
-  if (IsXmlPlan(bytes)) throw EPlanError("XML flight plans cannot be read yet");
+  if (IsXmlPlan(bytes)) {
+    ConvertXmlPlan(std::move(bytes), output);
+    return true;
+  }
   TLineList plan;
   plan.SetText(bytes);
   std::string().swap(bytes);  // the plan's lines hold their own copy

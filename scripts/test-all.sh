@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
-# Builds every target and runs every test: each stage in scripts/ci, in order.
+# Builds every target and runs every test: each stage in scripts/ci, in order. With --linux-only
+# the Windows stages (*-windows.sh, which need mingw-w64 and Wine) are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-stages=0
+linux_only=false
+for arg in "$@"; do
+  case $arg in
+    --linux-only) linux_only=true ;;
+    *) echo "usage: test-all.sh [--linux-only]" >&2; exit 2 ;;
+  esac
+done
+stages=0 skipped=0
 for stage in scripts/ci/*.sh; do
+  if $linux_only && [[ $stage == *-windows.sh ]]; then
+    skipped=$((skipped + 1))
+    continue
+  fi
   echo "=== ${stage}"
   bash "${stage}"
   stages=$((stages + 1))
 done
 # Each stage stops the run at its first failure, so reaching here means every one passed.
-echo "stages: ${stages} passed, 0 failed"
+if ((skipped)); then
+  echo "stages: ${stages} passed, 0 failed, ${skipped} Windows stages left out"
+else
+  echo "stages: ${stages} passed, 0 failed"
+fi
