@@ -8,6 +8,7 @@
 #include "app/glyphs.h"
 #include "app/versioninfo.h"
 #include "platform/dialogs.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -22,8 +23,21 @@ class TWindowUser : public TBatchUser {
  public:
   explicit TWindowUser(TEdit& folder) : Folder(folder) {}
   std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
-  bool ConfirmOverwrite(const std::string& question) override { return ConfirmDialog(question); }
-  void ShowFinished(const std::string& message) override { InformationDialog(message); }
+  TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
+    switch (ConfirmDialog(question, offerAll)) {
+      case mrYes:
+        return TOverwriteAnswer::Yes;
+      case mrYesToAll:
+        return TOverwriteAnswer::YesToAll;
+      case mrNoToAll:
+        return TOverwriteAnswer::NoToAll;
+      default:
+        return TOverwriteAnswer::No;
+    }
+  }
+  void ShowFinished(const std::string& message, const std::string& details) override {
+    InformationDialog(message, details);
+  }
 
  private:
   TEdit& Folder;
@@ -67,7 +81,7 @@ void TFormMain::FormCreate(TObject*) {
   const std::string executable = ExecutablePath();
   // The default is the executable's folder with its final separator.
   EditPath.SetText(SettingsFile->ReadString("main", "path", ExtractFilePath(executable)));
-  if (Win32Platform() == VER_PLATFORM_WIN32_NT)
+  if (Win32Platform() == kPlatformWin32Nt)
     SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 

@@ -109,3 +109,24 @@ count=$(find "$tmp/xml-linux" -name '*.rte' | wc -l)
 diff -r "$tmp/xml-linux" "$tmp/xml-windows" || fail "XML route files differ between Linux and Windows"
 diff -u "$tmp/xml-linux.txt" "$tmp/xml-windows.txt" || fail "XML plans fail differently on Windows"
 echo "40-windows: $count XML route files byte-identical between Linux and Windows, 2 failures alike"
+
+# The converter's own mistakes on Windows: an argument that names nothing, a run without a
+# plan, two plans for one route file.
+mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
+cp samples/EDDM-LOWW.pln "$tmp/cli/a/X.pln"
+cp samples/EDDM-LOWW.pln "$tmp/cli/b/X.pln"
+printf 'text\r\n' >"$tmp/cli/notes.txt"
+check_cli() {
+  local expected=$1 status=0
+  shift
+  (cd "$tmp/cli" && "$wine" "$OLDPWD/build-win64/cli/skarvel-convert.exe" "$@") >"$tmp/cli.txt" 2>&1 ||
+    status=$?
+  local said
+  said=$(tr -d '\r' <"$tmp/cli.txt")
+  [[ $status -eq 1 && "$said" == "$expected" ]] ||
+    fail "skarvel-convert.exe $* gave status $status and said: $said"
+}
+check_cli 'nothere.txt: no such file' nothere.txt
+check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
+check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
+echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
