@@ -8,6 +8,7 @@
 #include "app/glyphs.h"
 #include "app/versioninfo.h"
 #include "platform/dialogs.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -79,7 +80,7 @@ void TFormMain::FormCreate(TObject*) {
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
   EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (Win32Platform() == VER_PLATFORM_WIN32_NT)
+  if (Win32Platform() == kPlatformWin32Nt)
     SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 

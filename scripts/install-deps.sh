@@ -12,14 +12,24 @@ for arg in "$@"; do
 done
 if [[ $(id -u) -ne 0 ]]; then exec sudo bash "$0" "$@"; fi
 export DEBIAN_FRONTEND=noninteractive
-<<<<<<< HEAD
+
+# The Linux build, its tests, benchmarks and fuzzers, and the Linux window's X tests.
+packages=(
+  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
+  qt6-base-dev libgl-dev libpugixml-dev
+  xvfb xauth xdotool x11-utils imagemagick x11-apps
+)
+# The Windows builds (mingw-w64, pugixml's source unpacked by dpkg-dev) and running them (Wine).
+windows_packages=(
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  dpkg-dev wine64 fonts-wine
+)
+if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
+
 apt-get update
-apt-get install -y --no-install-recommends \
-  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3 \
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
-  wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick x11-apps \
-  qt6-base-dev libgl-dev libpugixml-dev dpkg-dev
+apt-get install -y --no-install-recommends "${packages[@]}"
+if $linux_only; then exit 0; fi
 
 # pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
 # from Debian's source package, unpacked outside the repository (CMake builds it as a static
@@ -52,22 +62,3 @@ if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then
   mv "$work/pugixml" "$pugixml_dir"
   echo "pugixml $pugixml_version source in $pugixml_dir"
 fi
-=======
-
-# The Linux build, its tests, benchmarks and fuzzers, and the Linux window's X tests.
-packages=(
-  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
-  qt6-base-dev libgl-dev
-  xvfb xauth xdotool x11-utils imagemagick x11-apps
-)
-# The Windows builds (mingw-w64) and running them (Wine).
-windows_packages=(
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine64 fonts-wine
-)
-if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
-
-apt-get update
-apt-get install -y --no-install-recommends "${packages[@]}"
->>>>>>> main
