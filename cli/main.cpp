@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
 #include "skarvel_version.h"
@@ -28,6 +29,11 @@ const char kHelp[] =
     "  -            read one plan from standard input and write its route to standard output\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
+    "\n"
+    "A FILE that is a folder stands for the plans in it (.pln in any letter case, sorted by name,\n"
+    "not in its subfolders), so a batch need not fit on one command line. On Windows\n"
+    "skarvel-convert expands \"*\" and \"?\" itself: *.pln converts the plans in the current\n"
+    "folder, sorted by name; a pattern or folder that gives no plan is an error.\n"
     "\n"
     "An existing route file is replaced only with -f or after a Yes on the terminal; without\n"
     "a terminal it is kept and the plan counts as not written. Other files are skipped.\n"
@@ -132,9 +138,12 @@ class TCommandLineUser : public TBatchUser {
 };
 
 int ConvertFiles(const TOptions& options) {
+  std::vector<std::string> errors;
+  const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors);
+  for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(options.Files, user);
-  int status = kExitDone;
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  int status = errors.empty() ? kExitDone : kExitNotWritten;
   for (const TEntryReport& report : reports) {
     switch (report.Outcome) {
       case TEntryOutcome::NotAPlan:
