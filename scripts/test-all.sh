@@ -10,3 +10,8 @@ for stage in scripts/ci/*.sh; do
 done
 # Each stage stops the run at its first failure, so reaching here means every one passed.
 echo "stages: ${stages} passed, 0 failed"
+# Only SKARVEL_ALLOW_WIN64_ONLY=1 gets here where 32-bit programs cannot run: say so last too.
+source scripts/lib/wine-session.sh
+if ! wine32_check; then
+  echo "!! the 32-bit Windows executables were NOT run: $wine32_reason" >&2
+fi
