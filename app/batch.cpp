@@ -4,9 +4,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
-#include "core/convert.h"
 #include "core/errors.h"
+#include "core/plan.h"
 #include "core/text.h"
 #include "platform/files.h"
 
@@ -49,13 +50,15 @@ std::string FinishedMessage(const std::vector<TEntryReport>& reports) {
 
 }  // namespace
 
-std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlan(plan, route)) return "fewer than two waypoints";
+    if (!ConvertPlanBytes(std::move(bytes), route)) return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();
   } catch (const EInvalidOp& e) {
+    return e.what();
+  } catch (const EPlanError& e) {
     return e.what();
   }
   return {};
@@ -63,9 +66,21 @@ std::string ConvertPlanLines(const TLineList& plan, TLineList& route) {
 
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
                                               TBatchUser& user) {
-  TLineList plan, route;
+  TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
+  // Replacements go to the disk in groups; the question is asked before a file joins one.
+  TReplaceGroup replacements;
+  std::vector<std::size_t> grouped;  // the reports of the files in the group, in order
+  const auto commit = [&] {
+    const std::vector<std::string> errors = replacements.Commit();
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+      TEntryReport& report = reports[grouped[i]];
+      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
+      report.Reason = errors[i];
+    }
+    grouped.clear();
+  };
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
     // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
@@ -75,24 +90,29 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
     }
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
-      LoadFromFile(plan, path);
-      report.Reason = ConvertPlanLines(plan, route);
+      report.Reason = RouteFromPlanBytes(ReadPlanFile(path), route);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
-      if (FileExists(output) &&
-          !user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
+      // A new file never replaces one that appeared since the test: then it is asked about.
+      if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
+        report.Outcome = TEntryOutcome::Written;
+        continue;
+      }
+      if (!user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
         report.Outcome = TEntryOutcome::Kept;
         continue;
       }
-      ReplaceFileWithLines(route, output);
-      report.Outcome = TEntryOutcome::Written;
+      replacements.Add(route, output);
+      grouped.push_back(reports.size() - 1);
+      if (replacements.Full()) commit();
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
     } catch (...) {
       report.Reason = "unexpected error";
     }
   }
+  commit();
   user.ShowFinished(FinishedMessage(reports));
   return reports;
 }

@@ -36,9 +36,10 @@ struct TEntryReport {
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
                                               TBatchUser& user);
 
-// Empties route and converts plan into it. Returns the empty text when route holds a complete
-// route file, otherwise why it does not ("fewer than two waypoints", a number out of range).
-std::string ConvertPlanLines(const TLineList& plan, TLineList& route);
+// Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
+// route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
+// number out of range, what is wrong with an XML plan).
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route);
 
 // Name without its extension: "a.b.pln" gives "a.b"; a name with no "." after its last
 // backslash (or the platform's folder separator) is returned unchanged.

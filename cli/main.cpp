@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch.h"
@@ -169,19 +170,16 @@ int ConvertFiles(const TOptions& options) {
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
-  TLineList plan, route;
-  {
-    std::string bytes;  // gone before the conversion: the plan's lines hold their own copy
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
-    if (std::ferror(stdin)) {
-      PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
-      return kExitNotWritten;
-    }
-    plan.SetText(bytes);
+  std::string bytes;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) {
+    PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
+    return kExitNotWritten;
   }
-  const std::string reason = ConvertPlanLines(plan, route);
+  TLineList route;
+  const std::string reason = RouteFromPlanBytes(std::move(bytes), route);
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
     return kExitNotWritten;

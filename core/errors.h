@@ -1,5 +1,5 @@
-// The two errors a conversion can raise on absurd numbers; everything else in a plan is read
-// leniently.
+// The errors a conversion raises: absurd numbers in any plan, and XML plans that cannot give a
+// route. Everything else in a key=value plan is read leniently.
 #pragma once
 
 #include <stdexcept>
@@ -17,6 +17,13 @@ class EOverflow : public std::overflow_error {
 class EInvalidOp : public std::domain_error {
  public:
   using std::domain_error::domain_error;
+};
+
+// An XML plan that gives no route file: not well-formed, no plan in it, a point without
+// coordinates. The message says what is wrong in the user's words.
+class EPlanError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace skarvel

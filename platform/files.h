@@ -1,8 +1,10 @@
 // Loading and saving line lists: the only place the core's line lists meet the file system.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/linelist.h"
 
@@ -15,6 +17,9 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The plan's bytes, as read from path. Throws EFileError naming the path and the reason.
+std::string ReadPlanFile(const std::string& path);
+
 // Replaces lines with the file's lines (see TLineList::SetText). The file is opened for
 // reading only, and other programs may read it but not write it meanwhile.
 void LoadFromFile(TLineList& lines, const std::string& path);
@@ -22,12 +27,46 @@ void LoadFromFile(TLineList& lines, const std::string& path);
 // Creates the file, or empties it when it exists, and writes the list's whole text.
 void SaveToFile(const TLineList& lines, const std::string& path);
 
-// Writes the list's whole text to a new temporary file in path's folder and puts it in place
-// of path only once it is complete and flushed (rename on Linux, MoveFileExA with
-// replace-existing and write-through on Windows). On any failure the file at path stays as it
-// was and no temporary file is left behind. Throws EFileError naming path and the reason.
-// Where nothing is at path yet, the file may be written there directly instead, provided it is
-// created exclusively and removed again on failure: nothing of the user's is at stake then.
+// What stands at a route file's name, links not followed: false when nothing does; true for a
+// file, a link to a file or a link to nothing (the question is asked; a Yes writes the file the
+// link names, so the link stays, as an editor would). Throws EFileError naming path ("a folder
+// has that name") for a folder or a link to one: those are never replaced.
+bool RouteFileExists(const std::string& path);
+
+// Writes the list's whole text to an unnamed or temporary file in path's folder and gives it
+// the name path only once it is complete, and only while nothing stands there: false, with
+// nothing written and nothing left behind, when something appeared at path meanwhile.
+// Throws EFileError naming path and the reason; then nothing is left behind either.
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path);
+
+// Replaces files in groups. Each file is written to a temporary file beside the file it
+// replaces (beside the file a link at path names); Commit flushes the whole group to the disk
+// at once, then puts each in place of its old file. A crash, a full disk or a removed device
+// at any moment leaves each file's old text or its new one, never a part, and no temporary
+// file is left after a failure the program sees. A failure fails only its own file.
+class TReplaceGroup {
+ public:
+  TReplaceGroup();
+  ~TReplaceGroup();  // temporaries of a group never committed are removed
+  TReplaceGroup(const TReplaceGroup&) = delete;
+  TReplaceGroup& operator=(const TReplaceGroup&) = delete;
+
+  // Writes the list's whole text to the file's temporary. Throws EFileError naming path and
+  // the reason; the file is then not part of the group and nothing of it is left.
+  void Add(const TLineList& lines, const std::string& path);
+  // True when the group should be committed before another file joins it.
+  bool Full() const;
+  // Puts every file added since the last Commit in place: one text per Add, in order, empty
+  // for a file now replaced, otherwise the EFileError message saying why it is not.
+  std::vector<std::string> Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+// One file through the steps above: created when nothing stands at path, otherwise replaced.
+// Throws EFileError naming path and the reason.
 void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
 
 // True when path names an existing file; a folder does not count.

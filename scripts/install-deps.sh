@@ -1,16 +1,68 @@
 #!/usr/bin/env bash
-# Installs everything the builds and tests need on a fresh Debian 12 machine (as root, or through sudo).
+# Installs everything the builds and tests need on a fresh Debian 12 machine (as root, or through
+# sudo). --linux-only leaves out the Windows cross-compilers and Wine: enough for the Linux
+# programs and their tests (scripts/test-all.sh --linux-only).
 set -euo pipefail
+linux_only=false
+for arg in "$@"; do
+  case $arg in
+    --linux-only) linux_only=true ;;
+    *) echo "usage: install-deps.sh [--linux-only]" >&2; exit 2 ;;
+  esac
+done
 if [[ $(id -u) -ne 0 ]]; then exec sudo bash "$0" "$@"; fi
 export DEBIAN_FRONTEND=noninteractive
 # The product is a 32-bit Windows program; Wine's 32-bit loader is an i386 package.
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+if ! $linux_only; then
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+fi
+
+# The Linux build, its tests, benchmarks and fuzzers, the Linux window's X tests, and the
+# Linux package (dpkg-shlibdeps reads its dependencies from the binaries).
+packages=(
+  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
+  qt6-base-dev libgl-dev libpugixml-dev dpkg-dev file
+  xvfb xauth xdotool x11-utils imagemagick x11-apps
+)
+# The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
+windows_packages=(
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  wine64 wine32:i386 fonts-wine
+)
+if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
+
 apt-get update
-apt-get install -y --no-install-recommends \
-  ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3 \
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
-  wine64 fonts-wine xvfb xauth xdotool x11-utils imagemagick x11-apps \
-  qt6-base-dev libgl-dev
-# Wine for 32-bit programs, and dpkg-shlibdeps for the Linux package's dependencies.
-apt-get install -y --no-install-recommends wine32:i386 dpkg-dev file
+apt-get install -y --no-install-recommends "${packages[@]}"
+
+# pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
+# from Debian's source package, unpacked outside the repository (CMake builds it as a static
+# library). Source entries are derived from this machine's own apt sources into a private apt
+# configuration, so the system's configuration stays as it is.
+pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
+pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
+if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/fetch"
+  chmod 755 "$work" && chown _apt "$work/fetch" 2>/dev/null || true  # apt downloads as _apt
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/sources.list"
+  fi
+  for f in /etc/apt/sources.list.d/*.list; do
+    [[ -f $f ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$work/sources.list.d/${f##*/}"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $f ]] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/sources.list.d/${f##*/}"
+  done
+  private=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+           -o "Dir::State::Lists=$work/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+  # A source without source packages only warns; the download below says whether one had it.
+  apt-get "${private[@]}" update || true
+  (cd "$work/fetch" && apt-get "${private[@]}" source --download-only "pugixml=$pugixml_version")
+  dpkg-source -x "$work/fetch"/pugixml_*.dsc "$work/pugixml"
+  mkdir -p /usr/local/src
+  rm -rf "$pugixml_dir"
+  mv "$work/pugixml" "$pugixml_dir"
+  echo "pugixml $pugixml_version source in $pugixml_dir"
+fi

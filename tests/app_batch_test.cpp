@@ -288,6 +288,27 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
   EXPECT_EQ(NamesIn(Out / "out"), (Names{"GOOD.rte", "KEPT.rte"}));
 }
 
+TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
+  const std::string xml = ReadBytes(SKARVEL_TEST_DATA "/xml/fsx.pln");
+  std::string broken = xml;
+  broken.replace(broken.find("</ATCAirway>"), 12, "</ATCairway>");
+  TScriptedUser user(OutFolder());
+  const auto reports =
+      ConvertDroppedFiles({Plan("XML.pln", xml), Plan("BROKEN.pln", broken), Plan("KV.pln"),
+                           Plan("NONE.pln", ReadBytes(SKARVEL_TEST_DATA "/xml/msfs2024-none.pln"))},
+                          user);
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Failed}));
+  EXPECT_EQ(ReadBytes(OutFile("XML.rte")), kSampleRoute);
+  EXPECT_EQ(ReadBytes(OutFile("KV.rte")), kSampleRoute);
+  EXPECT_EQ(
+      user.Messages,
+      Names{"Finished!\n\n"
+            "BROKEN.pln: not a well-formed XML plan (line 39: end tag does not match)\n"
+            "NONE.pln: the plan carries no coordinates at all (plans saved by MSFS 2024, or by "
+            "SimBrief for it, have none)"});
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"KV.rte", "XML.rte"}));
+}
+
 TEST_F(BatchTest, RouteLinesStartEmptyForEveryPlan) {
   // The overflow stops the first conversion halfway, with lines already in the route list.
   std::string overflow = kSamplePlan;

@@ -34,13 +34,13 @@ std::vector<std::string> ReadLines(const std::string& path) {
 const std::vector<std::string> kOwnLines = {
     "CompanyName=" SKARVEL_COMPANY_NAME,
     "FileDescription=",
-    "FileVersion=1.0.1.1",
+    "FileVersion=" SKARVEL_FILE_VERSION,
     "InternalName=" SKARVEL_INTERNAL_NAME,
     "LegalCopyright=" SKARVEL_COPYRIGHT,
     "LegalTradeMarks=",
     "OriginalFilename=",
-    "ProductName=Skarvel",
-    "ProductVersion=1.0.0.0",
+    "ProductName=" SKARVEL_PRODUCT_NAME,
+    "ProductVersion=" SKARVEL_PRODUCT_VERSION,
     "Comments=" SKARVEL_COMMENTS,
     "Language:English (United States)",
 };
@@ -246,7 +246,7 @@ TEST(OwnExecutable, CarriesTheElevenLinesAfterWhatTheListHeld) {
   std::vector<std::string> expected = {"kept"};
   expected.insert(expected.end(), kOwnLines.begin(), kOwnLines.end());
   EXPECT_EQ(LinesOf(lines), expected);
-  EXPECT_EQ(GetFileVersion("/proc/self/exe"), "1.0.1.1");
+  EXPECT_EQ(GetFileVersion("/proc/self/exe"), SKARVEL_FILE_VERSION);
 }
 
 // The Windows builds, named by the Windows CI stage in SKARVEL_WINDOWS_EXES (colon-separated).
@@ -339,7 +339,7 @@ TEST_F(VersionFile, FilesWithoutAUsableBlockGiveNothing) {
   tooLong[1] = static_cast<char>(tooLong[1] + 1);  // the root claims more than there is
   const std::pair<const char*, std::string> cases[] = {
       {"empty file", ""},
-      {"text", "FileVersion=1.0.1.1\r\n"},
+      {"text", "FileVersion=2.3.4.5\r\n"},
       {"no RT_VERSION", PeImage(good, false, 3)},
       {"other ELF section", ElfImage(good, ".data")},
       {"no translation",
@@ -362,7 +362,7 @@ TEST_F(VersionFile, FilesWithoutAUsableBlockGiveNothing) {
 }
 
 TEST_F(VersionFile, EveryTruncationGivesNothing) {
-  const std::string block = SimpleBlock(u"1.0.1.1");
+  const std::string block = SimpleBlock(u"2.3.4.5");
   for (const std::string& file : {PeImage(block, false), ElfImage(block)}) {
     ASSERT_EQ(LinesOfBytes(file).size(), 11u);
     for (std::size_t length = 0; length < file.size(); ++length)
@@ -372,7 +372,7 @@ TEST_F(VersionFile, EveryTruncationGivesNothing) {
 
 TEST_F(VersionFile, CorruptNodeLengthsEndTheSearchWithoutHarm) {
   // The translation comes after the string table: a broken table can hide it, never crash.
-  const std::string good = SimpleBlock(u"1.0.1.1");
+  const std::string good = SimpleBlock(u"2.3.4.5");
   const std::size_t table = good.find(Utf16(u"040904E4")) - 6;
   const std::size_t value = good.find(Utf16(u"FileVersion")) - 6;
   const std::pair<std::size_t, std::uint16_t> cases[] = {
@@ -415,12 +415,18 @@ TEST(VersionOperations, AnUnreadableBlockLeavesAnEmptyBufferThatAnswersNothing) 
   EXPECT_FALSE(platform::VerQueryValueA(buffer.data(), "\\", &value, &length));
   EXPECT_TRUE(platform::GetFileVersionInfoA("/proc/self/exe", 0, size, buffer.data()));
   ASSERT_TRUE(platform::VerQueryValueA(buffer.data(), "\\", &value, &length));
-  ASSERT_EQ(length, 52u);  // the fixed part: signature, then file version 1.0.1.1
+  ASSERT_EQ(length, 52u);  // the fixed part: signature, structure version, file version
   const auto* fixed = static_cast<const unsigned char*>(value);
   EXPECT_EQ(std::vector<unsigned char>(fixed, fixed + 4),
             (std::vector<unsigned char>{0xBD, 0x04, 0xEF, 0xFE}));
-  EXPECT_EQ(std::vector<unsigned char>(fixed + 8, fixed + 16),
-            (std::vector<unsigned char>{0, 0, 1, 0, 1, 0, 1, 0}));
+  // The file version as two little-endian double words, major.minor then patch.tweak.
+  const unsigned version[] = {SKARVEL_FILE_VERSION_COMMAS};
+  std::vector<unsigned char> expected;
+  for (const unsigned part : {version[1], version[0], version[3], version[2]}) {
+    expected.push_back(static_cast<unsigned char>(part & 0xFF));
+    expected.push_back(static_cast<unsigned char>(part >> 8));
+  }
+  EXPECT_EQ(std::vector<unsigned char>(fixed + 8, fixed + 16), expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skarvel_version.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -126,7 +127,7 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, VersionAndHelpGoToStandardOutput) {
   const TRun version = Convert(Dir.Path, {"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "skarvel-convert 1.0.1.1\n");
+  EXPECT_EQ(version.Out, "skarvel-convert " SKARVEL_FILE_VERSION "\n");
   EXPECT_EQ(version.Err, "");
 
   const TRun help = Convert(Dir.Path, {"--help"});
@@ -279,6 +280,16 @@ TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {
   EXPECT_EQ(bad.Status, 1);
   EXPECT_EQ(bad.Out, "");
   EXPECT_EQ(bad.Err, "standard input: fewer than two waypoints\n");
+
+  // An XML plan in UTF-16, and one that fails.
+  const TRun xml = Convert(Dir.Path, {"-"}, ReadBytes(SKARVEL_TEST_DATA "/xml/utf16.pln"));
+  EXPECT_EQ(xml.Status, 0);
+  EXPECT_EQ(xml.Out, kSampleRoute);
+  const TRun none = Convert(Dir.Path, {"-"}, "\xEF\xBB\xBF<gpx/>");
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "");
+  EXPECT_EQ(none.Err,
+            "standard input: not a flight plan: the root element is not SimBase.Document\n");
 }
 
 }  // namespace

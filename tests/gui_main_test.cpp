@@ -24,6 +24,7 @@
 #include "app/main.h"
 #include "platform/system.h"
 #include "qt_test_support.h"
+#include "skarvel_version.h"
 
 namespace skarvel {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(MainWindow, FirstStartShowsExecutableFolderAndSavesIt) {
 
 TEST_F(MainWindow, CaptionCarriesTheExecutablesFileVersion) {
   Start();
-  EXPECT_EQ(Window->windowTitle(), "Skarvel v1.0.1.1");
+  EXPECT_EQ(Window->windowTitle(), "Skarvel v" SKARVEL_FILE_VERSION);
 }
 
 TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {

@@ -1,4 +1,8 @@
 // Replacing a file only with a complete one, and telling files from folders.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +38,20 @@ std::string ErrorOf(F call) {
     return e.what();
   }
   return "no error";
+}
+
+TEST(ReadPlanFile, GivesEveryByteAndNamesTheFileItCannotRead) {
+  TTempFolder dir;
+  // BOM, NUL, lone CR, bytes above 127: a plan's bytes reach the reader untouched.
+  const std::string bytes("\xEF\xBB\xBF<a>\0b\rc\xB0\r\n", 14);
+  WriteBytes(dir / "plan.pln", bytes);
+  EXPECT_EQ(ReadPlanFile((dir / "plan.pln").string()), bytes);
+  WriteBytes(dir / "empty.pln", "");
+  EXPECT_EQ(ReadPlanFile((dir / "empty.pln").string()), "");
+  const std::string missing = (dir / "missing.pln").string();
+  EXPECT_EQ(ErrorOf([&] { ReadPlanFile(missing); }),
+            "cannot open " + missing + ": the file does not exist");
+  EXPECT_NE(ErrorOf([&] { ReadPlanFile(dir.Path.string()); }), "no error");  // a folder
 }
 
 TEST(FileExists, FilesCountFoldersDoNot) {
@@ -93,6 +111,117 @@ TEST(ReplaceFileWithLines, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
                             "cannot write " + fresh + ": the file is too large"}));
   EXPECT_EQ(ReadBytes(old), "old text\r\n");
   EXPECT_EQ(NamesIn(dir.Path), Names{"OLD.rte"});
+}
+
+TEST(RouteFileExists, AnyEntryCountsAndFoldersBehindLinksFail) {
+  TTempFolder dir;
+  WriteBytes(dir / "file", "x");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink("file", dir / "to-file");
+  fs::create_symlink("folder", dir / "to-folder");
+  fs::create_symlink("missing", dir / "to-nothing");
+  EXPECT_FALSE(RouteFileExists((dir / "none.rte").string()));
+  EXPECT_TRUE(RouteFileExists((dir / "file").string()));
+  EXPECT_TRUE(RouteFileExists((dir / "to-file").string()));
+  EXPECT_TRUE(RouteFileExists((dir / "to-nothing").string()));
+  for (const char* name : {"folder", "to-folder"}) {
+    const std::string path = (dir / name).string();
+    EXPECT_EQ(ErrorOf([&] { RouteFileExists(path); }),
+              "cannot write " + path + ": a folder has that name");
+    EXPECT_EQ(ErrorOf([&] { ReplaceFileWithLines(Lines({"x"}), path); }),
+              "cannot write " + path + ": a folder has that name");
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "to-folder"));
+  EXPECT_EQ(NamesIn(dir / "folder"), Names{});
+}
+
+TEST(CreateNewFileWithLines, NeverReplacesWhatStandsAtTheName) {
+  TTempFolder dir;
+  const std::string path = (dir / "ROUTE.rte").string();
+  EXPECT_TRUE(CreateNewFileWithLines(Lines({"new"}), path));
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+  EXPECT_FALSE(CreateNewFileWithLines(Lines({"other"}), path));
+  EXPECT_EQ(ReadBytes(path), "new\r\n");
+  fs::create_symlink("missing", dir / "LINK.rte");
+  EXPECT_FALSE(CreateNewFileWithLines(Lines({"other"}), (dir / "LINK.rte").string()));
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"LINK.rte", "ROUTE.rte"}));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A link at the route name stays; the file it names gets the new text, as in an editor.
+TEST(ReplaceFileWithLines, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+  TTempFolder dir;
+  fs::create_directory(dir / "real");
+  WriteBytes(dir / "real" / "ROUTE.rte", "old\r\n");
+  fs::permissions(dir / "real" / "ROUTE.rte", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("real/ROUTE.rte", dir / "LINK.rte");
+  fs::create_symlink("LINK.rte", dir / "CHAIN.rte");  // a link to a link
+  fs::create_symlink("real/NEW.rte", dir / "DANGLING.rte");
+
+  ReplaceFileWithLines(Lines({"new"}), (dir / "CHAIN.rte").string());
+  ReplaceFileWithLines(Lines({"created"}), (dir / "DANGLING.rte").string());
+
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.rte"));
+  EXPECT_TRUE(fs::is_symlink(dir / "CHAIN.rte"));
+  EXPECT_TRUE(fs::is_symlink(dir / "DANGLING.rte"));
+  EXPECT_EQ(ReadBytes(dir / "real" / "ROUTE.rte"), "new\r\n");
+  EXPECT_EQ(ReadBytes(dir / "real" / "NEW.rte"), "created\r\n");
+  EXPECT_EQ(fs::status(dir / "real" / "ROUTE.rte").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"CHAIN.rte", "DANGLING.rte", "LINK.rte", "real"}));
+  EXPECT_EQ(NamesIn(dir / "real"), (Names{"NEW.rte", "ROUTE.rte"}));
+}
+
+TEST(TReplaceGroup, AFailureFailsOnlyItsFileAndLeavesNoTemporary) {
+  TTempFolder dir;
+  for (const char* name : {"A.rte", "B.rte", "C.rte"}) WriteBytes(dir / name, "old");
+  fs::create_directory(dir / "gone");
+  WriteBytes(dir / "gone" / "D.rte", "old");
+  TReplaceGroup group;
+  group.Add(Lines({"a"}), (dir / "A.rte").string());
+  group.Add(Lines({"b"}), (dir / "B.rte").string());
+  group.Add(Lines({"c"}), (dir / "C.rte").string());
+  group.Add(Lines({"d"}), (dir / "gone" / "D.rte").string());
+  EXPECT_FALSE(group.Full());
+  // Between writing and renaming, B becomes a folder and D's folder disappears.
+  fs::remove(dir / "B.rte");
+  fs::create_directory(dir / "B.rte");
+  fs::remove_all(dir / "gone");
+  EXPECT_EQ(
+      group.Commit(),
+      (Names{"", "cannot write " + (dir / "B.rte").string() + ": a folder has that name", "",
+             "cannot write " + (dir / "gone" / "D.rte").string() + ": the folder does not exist"}));
+  EXPECT_EQ(ReadBytes(dir / "A.rte"), "a\r\n");
+  EXPECT_EQ(ReadBytes(dir / "C.rte"), "c\r\n");
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));
+  EXPECT_EQ(NamesIn(dir / "B.rte"), Names{});
+  EXPECT_EQ(group.Commit(), Names{});  // a committed group starts empty
+
+  // A group never committed leaves the old files and nothing else.
+  {
+    TReplaceGroup dropped;
+    dropped.Add(Lines({"x"}), (dir / "A.rte").string());
+  }
+  EXPECT_EQ(ReadBytes(dir / "A.rte"), "a\r\n");
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));
+}
+
+// Temporaries that an ended run left are removed by the next write into their folder; a
+// temporary a running program holds, a young one and any other name stay.
+TEST(ReplaceFileWithLines, RemovesOnlyTheStaleTemporariesOfEndedRuns) {
+  TTempFolder dir;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".skarvel-u12-0.tmp", ".skarvel-u12-1.tmp", ".skarvel-34-0.tmp",
+                           ".skarvel-34-1.tmp", ".skarvel-notes.txt", "skarvel-34-2.tmp"})
+    WriteBytes(dir / name, "partial");
+  fs::last_write_time(dir / ".skarvel-34-0.tmp", old);  // named at birth: stale only when old
+  const int held = ::open((dir / ".skarvel-u12-1.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a running program holds its temporary
+
+  ReplaceFileWithLines(Lines({"x"}), (dir / "ROUTE.rte").string());
+  ::close(held);
+  EXPECT_EQ(NamesIn(dir.Path), (Names{".skarvel-34-1.tmp", ".skarvel-notes.txt",
+                                      ".skarvel-u12-1.tmp", "ROUTE.rte", "skarvel-34-2.tmp"}));
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // Loading and saving line lists with POSIX file calls.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace skarvel {
@@ -59,6 +67,10 @@ std::string Reason(int error, bool writing) {
   throw EFileError(std::string("cannot ") + what + " " + path + ": " + Reason(error, writing));
 }
 
+std::string ErrorText(const std::string& path, int error) {
+  return "cannot write " + path + ": " + Reason(error, true);
+}
+
 class TFd {
  public:
   explicit TFd(int fd) : Fd(fd) {}
@@ -90,38 +102,149 @@ bool WriteAll(int fd, const TLineList& lines) {
   });
 }
 
-// A file this call created, removed again unless it was completed.
-class TNewFile {
- public:
-  explicit TNewFile(std::string path) : Path(std::move(path)) {}
-  ~TNewFile() {
-    if (!Path.empty()) ::unlink(Path.c_str());
+// The folder part of path, "/" included; the empty text for the current folder.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string OpenableFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
+
+// Temporary files are named .skarvel-PID-N.tmp. One born unnamed (O_TMPFILE) is locked before
+// it ever has a name, so an unlocked one belongs to a process that has ended. One created
+// under its name (file systems without unnamed files) is locked a moment after it appears,
+// so it is also taken as stale only when its last write is a minute old.
+constexpr char kTempPrefix[] = ".skarvel-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr char kBornUnnamed[] = "u";
+constexpr time_t kStaleAge = 60;
+
+std::string TemporaryName(const std::string& folder, bool bornUnnamed) {
+  static const std::string pid = std::to_string(::getpid());
+  static unsigned long serial = 0;
+  return folder + kTempPrefix + (bornUnnamed ? kBornUnnamed : "") + pid + "-" +
+         std::to_string(serial++) + kTempSuffix;
+}
+
+// Removes the temporary files that runs which ended before finishing left in folder, once per
+// folder and process. A name that is not a temporary of ours is never touched.
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::set<std::string> cleaned;
+  if (!cleaned.insert(folder).second) return;
+  DIR* dir = ::opendir(OpenableFolder(folder).c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= sizeof kTempPrefix + sizeof kTempSuffix ||
+        name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) != 0 ||
+        name.compare(name.size() - (sizeof kTempSuffix - 1), std::string_view::npos, kTempSuffix) !=
+            0)
+      continue;
+    const bool bornUnnamed = name.compare(sizeof kTempPrefix - 1, 1, kBornUnnamed) == 0;
+    TFd fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {
+    }, named{};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    if (!bornUnnamed && now - opened.st_mtime < kStaleAge) continue;
+    // Still the file that was found unlocked, not a new one that took the name since.
+    if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
-  TNewFile(const TNewFile&) = delete;
-  TNewFile& operator=(const TNewFile&) = delete;
-  const std::string& Get() const { return Path; }
-  void Keep() { Path.clear(); }
+  ::closedir(dir);
+}
+
+// Whether O_TMPFILE files can be given a name: linkat reaches them through /proc.
+bool CanNameUnnamedFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// A temporary file being written: unnamed while Name is empty, locked as long as it is open,
+// and gone again unless Keep was called.
+class TTemporary {
+ public:
+  TTemporary() = default;
+  TTemporary(TTemporary&& other) noexcept
+      : Fd(std::exchange(other.Fd, -1)), Name(std::move(other.Name)) {
+    other.Name.clear();
+  }
+  TTemporary& operator=(TTemporary&&) = delete;
+  ~TTemporary() { Discard(); }
+
+  // Opens a new temporary in folder; false with errno set when it cannot.
+  bool Open(const std::string& folder) {
+    RemoveStaleTemporaries(folder);
+    if (CanNameUnnamedFiles()) {
+      Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (Fd >= 0) return ::flock(Fd, LOCK_EX) == 0;
+      // Only a file system without unnamed files makes us fall back to named ones.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Name = TemporaryName(folder, false);
+      Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (Fd >= 0) return ::flock(Fd, LOCK_EX) == 0;
+      Name.clear();
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  int Get() const { return Fd; }
+  bool Unnamed() const { return Name.empty(); }
+  const std::string& GetName() const { return Name; }
+
+  // Gives an unnamed temporary the name name, which must be free; false with errno set.
+  bool LinkAs(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      return false;
+    Name = name;
+    return true;
+  }
+
+  // The file has its final name now: nothing to remove, only to close.
+  void Keep() { Name.clear(); }
+
+  // Closes the file and removes the temporary name it has, if any.
+  void Discard() {
+    if (!Name.empty()) ::unlink(Name.c_str());
+    Name.clear();
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
 
  private:
-  std::string Path;
+  int Fd = -1;
+  std::string Name;
 };
 
-// Creates a new file beside the final one. O_EXCL keeps it from ever opening a file that is
-// already there; the name is short so that it fits wherever the final name fits. The mode
-// goes through the umask like any new file.
-int CreateTemporary(const std::string& folder, std::string& temp) {
-  static const std::string prefix = ".skarvel-" + std::to_string(::getpid()) + "-";
-  static unsigned serial = 0;
-  for (int attempt = 0;; ++attempt) {
-    temp = folder + prefix + std::to_string(serial++) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+// The name a replacement writes to: path itself, or the end of the chain of links at path
+// (possibly a name where nothing is yet). Throws for a folder, or a link to one.
+std::string ReplacementTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return target;
+    if (S_ISDIR(st.st_mode)) Fail("write", path, EISDIR, true);
+    if (!S_ISLNK(st.st_mode)) return target;
+    if (hops == 40) Fail("write", path, ELOOP, true);
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), buffer, sizeof buffer);
+    if (length < 0 || static_cast<std::size_t>(length) == sizeof buffer)
+      Fail("write", path, length < 0 ? errno : ENAMETOOLONG, true);
+    const std::string link(buffer, static_cast<std::size_t>(length));
+    target = link.front() == '/' ? link : FolderOf(target) + link;
   }
 }
 
 }  // namespace
 
-void LoadFromFile(TLineList& lines, const std::string& path) {
+std::string ReadPlanFile(const std::string& path) {
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) Fail("open", path, errno, false);
   struct stat st {};
@@ -140,8 +263,10 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
     used += static_cast<std::size_t>(got);
   }
   bytes.resize(used);
-  lines.SetText(bytes);
+  return bytes;
 }
+
+void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
 void SaveToFile(const TLineList& lines, const std::string& path) {
   TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -150,39 +275,151 @@ void SaveToFile(const TLineList& lines, const std::string& path) {
   if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
 }
 
-void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  // A new name puts nothing of the user's at stake: the file is written in place, as cp
-  // would, and removed again when it cannot be completed. O_EXCL never opens an existing file.
-  {
-    TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.Get() >= 0) {
-      TNewFile created(path);
-      if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
-      if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
-      created.Keep();
-      return;
-    }
-    if (errno != EEXIST) Fail("write", path, errno, true);
-  }
+bool RouteFileExists(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;  // creating the file tells why if need be
+  if (S_ISDIR(st.st_mode)) Fail("write", path, EISDIR, true);
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    Fail("write", path, EISDIR, true);
+  return true;
+}
 
-  // An existing name is replaced only by a complete file that is on the disk: a write error
-  // that shows only when the data is flushed (a removed device) must show before the rename,
-  // and after a crash the name must hold the old text or the new, never a part.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path) {
+  const std::string folder = FolderOf(path);
   if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
-  std::string tempPath;
-  TFd fd(CreateTemporary(folder, tempPath));
-  if (fd.Get() < 0) Fail("write", path, errno, true);
-  TNewFile temp(tempPath);
+  TTemporary temp;
+  if (!temp.Open(folder)) Fail("write", path, errno, true);
+  if (!WriteAll(temp.Get(), lines)) Fail("write", path, errno, true);
+  // Only moves that never replace anything: an unnamed file is linked in, a named temporary
+  // renamed without replacing, or else linked and unlinked (link never replaces either).
+  if (temp.Unnamed()) {
+    if (!temp.LinkAs(path)) {
+      if (errno == EEXIST) return false;
+      Fail("write", path, errno, true);
+    }
+    temp.Keep();
+  } else if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, path.c_str(),
+                         RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) Fail("write", path, errno, true);
+    if (::link(temp.GetName().c_str(), path.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      if (errno == EPERM || errno == EOPNOTSUPP)
+        throw EFileError("cannot write " + path +
+                         ": the file system cannot add a file without risking to replace one");
+      Fail("write", path, errno, true);
+    }
+    // The route file is complete under its own name now; the temporary name goes.
+  } else {
+    temp.Keep();
+  }
+  temp.Discard();
+  return true;
+}
+
+struct TReplaceGroup::TImpl {
+  struct TFile {
+    std::string Path;    // the user's name, for messages
+    std::string Target;  // the name replaced: Path, or the file a link at Path names
+    TTemporary Temp;
+    std::string Error;
+  };
+  std::vector<TFile> Files;
+  std::size_t Bytes = 0;
+};
+
+TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
+TReplaceGroup::~TReplaceGroup() = default;
+
+void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
+  TImpl::TFile file{path, ReplacementTarget(path), {}, {}};
+  const std::string folder = FolderOf(file.Target);
+  if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
+  if (!file.Temp.Open(folder)) Fail("write", path, errno, true);
   struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd.Get(), old.st_mode & 07777);  // a replaced route file keeps its permissions
-  if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
-  if (::fsync(fd.Get()) != 0) Fail("write", path, errno, true);
-  if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
-  if (::rename(temp.Get().c_str(), path.c_str()) != 0) Fail("write", path, errno, true);
-  temp.Keep();
+  if (::stat(file.Target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(file.Temp.Get(), old.st_mode & 07777);  // a replaced route file keeps its mode
+  if (!WriteAll(file.Temp.Get(), lines)) Fail("write", path, errno, true);
+  struct stat written {};
+  if (::fstat(file.Temp.Get(), &written) == 0)
+    Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  Impl->Files.push_back(std::move(file));
+}
+
+// How many files a group may hold open: every file stays open until its rename, so that its
+// lock shows it is in use. Half the limit of open files (raised to the hard limit once), so
+// that the files the batch reads still open.
+std::size_t MaxGroupFiles() {
+  static const std::size_t most = [] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{64};
+    if (limit.rlim_cur < limit.rlim_max) {
+      limit.rlim_cur = limit.rlim_max;
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t half = limit.rlim_cur / 2;
+    return static_cast<std::size_t>(half < 16 ? 16 : half > 4000 ? 4000 : half);
+  }();
+  return most;
+}
+
+bool TReplaceGroup::Full() const {
+  // Each group costs one flush; the byte limit keeps a flush from waiting on too much at once.
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  return Impl->Files.size() >= MaxGroupFiles() || Impl->Bytes >= kMaxBytes;
+}
+
+std::vector<std::string> TReplaceGroup::Commit() {
+  std::vector<TImpl::TFile>& files = Impl->Files;
+  // One flush for the whole group when it shares one file system: syncfs reports a write
+  // error of any file there, so on an error each file is flushed alone to learn whose it is.
+  bool flushed = false;
+  if (!files.empty()) {
+    struct stat first {
+    }, st{};
+    bool oneDevice = ::fstat(files[0].Temp.Get(), &first) == 0;
+    for (std::size_t i = 1; oneDevice && i < files.size(); ++i)
+      oneDevice = ::fstat(files[i].Temp.Get(), &st) == 0 && st.st_dev == first.st_dev;
+    flushed = oneDevice && ::syncfs(files[0].Temp.Get()) == 0;
+  }
+  for (TImpl::TFile& file : files)
+    if (!flushed && ::fdatasync(file.Temp.Get()) != 0) file.Error = ErrorText(file.Path, errno);
+
+  std::set<std::string> folders;
+  for (TImpl::TFile& file : files) {
+    if (!file.Error.empty()) continue;
+    const std::string folder = FolderOf(file.Target);
+    bool named = !file.Temp.Unnamed();
+    for (int attempt = 0; !named && attempt < 100; ++attempt)
+      named = file.Temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
+    if (!named || file.Temp.Unnamed() ||
+        ::rename(file.Temp.GetName().c_str(), file.Target.c_str()) != 0) {
+      file.Error = ErrorText(file.Path, errno);
+      continue;
+    }
+    file.Temp.Keep();
+    folders.insert(folder);
+  }
+  // The renames themselves reach the disk with one flush of each folder.
+  for (const std::string& folder : folders) {
+    TFd fd(::open(OpenableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) ::fsync(fd.Get());
+  }
+  std::vector<std::string> errors;
+  errors.reserve(files.size());
+  for (TImpl::TFile& file : files) errors.push_back(std::move(file.Error));
+  files.clear();  // closes every file, removes every temporary not put in place
+  Impl->Bytes = 0;
+  return errors;
+}
+
+void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
+  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
+  TReplaceGroup group;
+  group.Add(lines, path);
+  const std::vector<std::string> errors = group.Commit();
+  if (!errors[0].empty()) throw EFileError(errors[0]);
 }
 
 bool FileExists(const std::string& path) {

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace skarvel {
 
@@ -74,9 +76,77 @@ std::string FolderPart(const std::string& path) {
 
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
 
+// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written,
+// so a later run can delete one only once its writer has ended; a minute's age also covers
+// the moment between closing one and moving it into place.
+std::string TemporaryName(const std::string& folder) {
+  static const std::string pid = std::to_string(::GetCurrentProcessId());
+  static unsigned long serial = 0;
+  return folder + ".skarvel-" + pid + "-" + std::to_string(serial++) + ".tmp";
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::set<std::string> cleaned;
+  if (!cleaned.insert(folder).second) return;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((folder + ".skarvel-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  constexpr unsigned long long kMinute = 60ull * 10000000ull;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        ticks(now) - ticks(found.ftLastWriteTime) > kMinute)
+      ::DeleteFileA((folder + found.cFileName).c_str());
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+}
+
+// A temporary file beside a route file, removed again unless Keep was called.
+class TTemporary {
+ public:
+  TTemporary() = default;
+  TTemporary(TTemporary&& other) noexcept
+      : File(std::exchange(other.File, INVALID_HANDLE_VALUE)), Path(std::move(other.Path)) {
+    other.Path.clear();
+  }
+  TTemporary& operator=(TTemporary&&) = delete;
+  ~TTemporary() {
+    if (File != INVALID_HANDLE_VALUE) ::CloseHandle(File);
+    if (!Path.empty()) ::DeleteFileA(Path.c_str());
+  }
+
+  void Create(const std::string& folder, const std::string& path) {
+    RemoveStaleTemporaries(folder);
+    for (int attempt = 0;; ++attempt) {
+      Path = TemporaryName(folder);
+      File = ::CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (File != INVALID_HANDLE_VALUE) return;
+      const DWORD error = ::GetLastError();
+      Path.clear();
+      if (error != ERROR_FILE_EXISTS || attempt == 100) Fail("write", path, error);
+    }
+  }
+  HANDLE Get() const { return File; }
+  const std::string& Name() const { return Path; }
+  void Close(const std::string& path) {
+    if (!::CloseHandle(std::exchange(File, INVALID_HANDLE_VALUE)))
+      Fail("write", path, ::GetLastError());
+  }
+  void Keep() { Path.clear(); }
+
+ private:
+  HANDLE File = INVALID_HANDLE_VALUE;
+  std::string Path;
+};
+
 }  // namespace
 
-void LoadFromFile(TLineList& lines, const std::string& path) {
+std::string ReadPlanFile(const std::string& path) {
   // Others may read the file while we do, but not change it under us.
   THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -93,8 +163,10 @@ void LoadFromFile(TLineList& lines, const std::string& path) {
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  lines.SetText(bytes);
+  return bytes;
 }
+
+void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
 void SaveToFile(const TLineList& lines, const std::string& path) {
   THandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -104,27 +176,86 @@ void SaveToFile(const TLineList& lines, const std::string& path) {
   if (!file.Close()) Fail("write", path, ::GetLastError());
 }
 
-void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  std::string folder = FolderPart(path);
-  char temp[MAX_PATH + 1] = {};
-  // GetTempFileNameA creates the file, so the name is ours until we remove or move it.
-  if (!::GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "skv", 0, temp))
-    Fail("create a temporary file for", path, ::GetLastError());
-  const std::string tempPath = temp;
-  try {
-    THandle file(::CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) Fail("write", path, ::GetLastError());
-    WriteAll(file.Get(), lines, path);
-    if (!::FlushFileBuffers(file.Get())) Fail("write", path, ::GetLastError());
-    if (!file.Close()) Fail("write", path, ::GetLastError());
-    if (!::MoveFileExA(tempPath.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      Fail("replace", path, ::GetLastError());
-  } catch (...) {
-    ::DeleteFileA(tempPath.c_str());
-    throw;
+bool RouteFileExists(const std::string& path) {
+  // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    throw EFileError("cannot write " + path + ": a folder has that name");
+  return true;
+}
+
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path) {
+  TTemporary temp;
+  temp.Create(FolderPart(path), path);
+  WriteAll(temp.Get(), lines, path);
+  temp.Close(path);
+  // Without MOVEFILE_REPLACE_EXISTING the move never replaces what appeared meanwhile.
+  if (!::MoveFileExA(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    Fail("write", path, error);
   }
+  temp.Keep();
+  return true;
+}
+
+struct TReplaceGroup::TImpl {
+  struct TFile {
+    std::string Path;
+    TTemporary Temp;
+  };
+  std::vector<TFile> Files;
+  std::size_t Bytes = 0;
+};
+
+TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
+TReplaceGroup::~TReplaceGroup() = default;
+
+void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
+  TImpl::TFile file{path, {}};
+  file.Temp.Create(FolderPart(path), path);
+  WriteAll(file.Temp.Get(), lines, path);
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file.Temp.Get(), &size))
+    Impl->Bytes += static_cast<std::size_t>(size.QuadPart);
+  Impl->Files.push_back(std::move(file));
+}
+
+bool TReplaceGroup::Full() const {
+  constexpr std::size_t kMaxFiles = 500, kMaxBytes = 64u << 20;
+  return Impl->Files.size() >= kMaxFiles || Impl->Bytes >= kMaxBytes;
+}
+
+std::vector<std::string> TReplaceGroup::Commit() {
+  // Windows flushes one file at a time; what the group buys is that the flushes follow each
+  // other with no writing between them, and each file is complete and on the disk before
+  // MoveFileExA replaces the old one.
+  std::vector<std::string> errors;
+  for (TImpl::TFile& file : Impl->Files) {
+    try {
+      if (!::FlushFileBuffers(file.Temp.Get())) Fail("write", file.Path, ::GetLastError());
+      file.Temp.Close(file.Path);
+      if (!::MoveFileExA(file.Temp.Name().c_str(), file.Path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Fail("write", file.Path, ::GetLastError());
+      file.Temp.Keep();
+      errors.emplace_back();
+    } catch (const EFileError& e) {
+      errors.emplace_back(e.what());
+    }
+  }
+  Impl->Files.clear();
+  Impl->Bytes = 0;
+  return errors;
+}
+
+void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
+  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
+  TReplaceGroup group;
+  group.Add(lines, path);
+  const std::vector<std::string> errors = group.Commit();
+  if (!errors[0].empty()) throw EFileError(errors[0]);
 }
 
 bool FileExists(const std::string& path) {

@@ -6,7 +6,7 @@ seconds="${SKARVEL_FUZZ_SECONDS:-60}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKARVEL_WERROR=ON -DSKARVEL_SANITIZE=ON -DSKARVEL_BUILD_FUZZERS=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --target convert_fuzz version_fuzz app/version.res
+cmake --build build-fuzz --target convert_fuzz version_fuzz skarvel_app_resources
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir "$corpus/plans" "$corpus/version"
@@ -24,6 +24,8 @@ fuzz() {
     sed "s/^/30-fuzz: $target: /"
 }
 fuzz convert_fuzz "$corpus/plans"
-# Seed: our own version block, which the .res file holds after its 64 bytes of headers.
-tail -c +65 build-fuzz/app/version.res > "$corpus/version/block"
+# Seed: our own version block, out of the section its object file carries into our programs.
+objcopy -O binary --only-section=.skarvel_version \
+  "$(find build-fuzz/app -name 'version_block.cpp.o' | head -1)" "$corpus/version/block"
+[[ -s "$corpus/version/block" ]] || { echo "30-fuzz: no version block to seed with" >&2; exit 1; }
 fuzz version_fuzz "$corpus/version"

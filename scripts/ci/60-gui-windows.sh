@@ -32,7 +32,11 @@ cp "$build/app/skarvel.exe" "$build/tests/win32/window_probe.exe" "$app/"
 cp samples/EDDM-LOWW.pln "$plans/"
 printf 'not a plan\r\n' >"$plans/notes.txt"
 expected=tests/data/EDDM-LOWW.rte
-caption="Skarvel v1.0.1.1"
+# The caption carries the file version the build was configured with.
+version=$(sed -n 's/^#define SKARVEL_FILE_VERSION "\(.*\)"$/\1/p' "$build/generated/skarvel_version.h")
+[[ -n $version ]] || fail "no file version in $build/generated/skarvel_version.h"
+caption="Skarvel v$version"
+captionPattern="Skarvel v${version//./\\.}"
 
 probe() { "$wine" "$app/window_probe.exe" "$@" | tr -d '\r'; }
 # wait_for SECONDS CONDITION...: polls, since Wine can be slow to honour a key or show a box.
@@ -55,11 +59,11 @@ skarvel=""
 start() {
   (cd "$app" && exec "$wine" skarvel.exe) >/dev/null 2>&1 &
   skarvel=$!
-  wait_for 30 shown "Skarvel v1\.0\.1\.1" || fail "the window did not appear"
+  wait_for 30 shown "$captionPattern" || fail "the window did not appear"
 }
 stop() {
-  xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
-  wait_for 20 gone "Skarvel v1\.0\.1\.1" || fail "alt+F4 did not close the window"
+  xdotool key --window "$(window "$captionPattern")" alt+F4 2>/dev/null
+  wait_for 20 gone "$captionPattern" || fail "alt+F4 did not close the window"
   wait "$skarvel" || fail "skarvel.exe ended with an error"
 }
 # drop PATH...: drags the files onto the window in the background; the batch's boxes are
@@ -76,10 +80,10 @@ drop_done() {
 
 # --- first start: caption, size, default folder; a typed folder is saved on close ----------
 start
-[[ "$(xdotool getwindowname "$(window "Skarvel v1\.0\.1\.1")")" == "$caption" ]] || fail "caption"
+[[ "$(xdotool getwindowname "$(window "$captionPattern")")" == "$caption" ]] || fail "caption"
 [[ "$(probe client "$caption")" == "426 116" ]] || fail "client area $(probe client "$caption"), not 426 116"
 [[ "$(probe text "$caption")" == "$(winpath "$app/")" ]] || fail "default folder $(probe text "$caption")"
-W=$(window "Skarvel v1\.0\.1\.1")
+W=$(window "$captionPattern")
 xdotool windowfocus "$W" 2>/dev/null || true
 xdotool mousemove --window "$W" 100 66 click 1
 xdotool key ctrl+a
@@ -116,7 +120,7 @@ same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "Return on the question did 
 echo "60-gui-windows: drop converts, Escape keeps, Return replaces"
 
 # --- the folder browser, cancelled ------------------------------------------------------------
-W=$(window "Skarvel v1\.0\.1\.1")
+W=$(window "$captionPattern")
 xdotool mousemove --window "$W" 403 67 click 1
 wait_for 20 shown "Browse for Folder" || fail "the folder browser did not open"
 [[ "$(probe enabled "$caption")" == "0" ]] || fail "the window takes input under the browser"
@@ -134,8 +138,8 @@ cp "$app/skarvel.exe" "$ro/"
 if chattr +i "$ro" 2>/dev/null; then
   (cd "$ro" && exec "$wine" skarvel.exe) >/dev/null 2>&1 &
   skarvel=$!
-  wait_for 30 shown "Skarvel v1\.0\.1\.1" || fail "the window did not appear from a read-only folder"
-  xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
+  wait_for 30 shown "$captionPattern" || fail "the window did not appear from a read-only folder"
+  xdotool key --window "$(window "$captionPattern")" alt+F4 2>/dev/null
   wait_for 20 shown Skarvel || fail "no error box for an unwritable setting.ini"
   message=$(probe box Skarvel)
   [[ "$message" == "Unable to write to $(winpath "$ro/setting.ini")." ]] || fail "error box said: $message"

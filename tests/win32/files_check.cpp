@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -70,6 +71,27 @@ int main(int argc, char** argv) {
   LoadFromFile(back, file);
   Check(back.Text() == "replaced\r\n", "replace puts the new text in place");
   Check(CountFiles(dir) == 1, "replace leaves no temporary file");
+
+  Check(!CreateNewFileWithLines(lines, file), "a new file never replaces an existing one");
+  LoadFromFile(back, file);
+  Check(back.Text() == "replaced\r\n", "the existing file keeps its text");
+  const std::string fresh = dir + "\\NEW.rte";
+  Check(!RouteFileExists(fresh) && CreateNewFileWithLines(lines, fresh) && RouteFileExists(fresh),
+        "a new file is created");
+  Check(!ErrorOf([&] { RouteFileExists(dir); }).empty(), "a folder at the route name fails");
+  {
+    TReplaceGroup group;
+    group.Add(other, fresh);
+    group.Add(lines, file);
+    const std::vector<std::string> errors = group.Commit();
+    Check(errors.size() == 2 && errors[0].empty() && errors[1].empty(), "a group replaces");
+  }
+  LoadFromFile(back, fresh);
+  Check(back.Text() == "replaced\r\n", "the group's first file is in place");
+  LoadFromFile(back, file);
+  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "the group's second file is in place");
+  Check(CountFiles(dir) == 2, "the group leaves no temporary file");
+  ::DeleteFileA(fresh.c_str());
 
   const std::string missing = dir + "\\missing\\ROUTE.rte";
   const std::string loadError = ErrorOf([&] { LoadFromFile(back, missing); });

@@ -1,0 +1,55 @@
+// A plan's bytes, in either format, into the lines of one route file.
+#include "core/plan.h"
+
+#include "core/convert.h"
+#include "core/xmlplan.h"
+
+namespace skarvel {
+
+namespace {
+
+bool IsXmlSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first character that is not XML white space, reading code units of width bytes in the
+// given byte order from offset on; 0 when there is none.
+unsigned FirstNonSpace(std::string_view bytes, std::size_t offset, std::size_t width,
+                       bool bigEndian) {
+  for (std::size_t i = offset; i + width <= bytes.size(); i += width) {
+    unsigned c = static_cast<unsigned char>(bytes[i]);
+    if (width == 2) {
+      const unsigned other = static_cast<unsigned char>(bytes[i + 1]);
+      c = bigEndian ? (c << 8 | other) : (other << 8 | c);
+    }
+    if (!IsXmlSpace(c)) return c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsXmlPlan(std::string_view bytes) {
+  auto startsWith = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  unsigned first;
+  if (startsWith("\xEF\xBB\xBF"))
+    first = FirstNonSpace(bytes, 3, 1, false);
+  else if (startsWith("\xFF\xFE"))
+    first = FirstNonSpace(bytes, 2, 2, false);
+  else if (startsWith("\xFE\xFF"))
+    first = FirstNonSpace(bytes, 2, 2, true);
+  else
+    first = FirstNonSpace(bytes, 0, 1, false);
+  return first == '<';
+}
+
+bool ConvertPlanBytes(std::string bytes, TLineList& output) {
+  if (IsXmlPlan(bytes)) {
+    ConvertXmlPlan(std::move(bytes), output);
+    return true;
+  }
+  TLineList plan;
+  plan.SetText(bytes);
+  std::string().swap(bytes);  // the plan's lines hold their own copy
+  return ConvertPlan(plan, output);
+}
+
+}  // namespace skarvel

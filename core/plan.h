@@ -1,0 +1,22 @@
+// A plan's bytes, in either format, into the lines of one route file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/linelist.h"
+
+namespace skarvel {
+
+// True when the plan is XML: its first character, after an optional byte-order mark (UTF-8,
+// UTF-16 LE or BE) and XML white space, is "<". Anything else is a key=value plan.
+bool IsXmlPlan(std::string_view bytes);
+
+// Converts one plan's bytes into route lines appended to output (expected empty). A key=value
+// plan goes through ConvertPlan exactly as its lines would: false when it has too few waypoints.
+// An XML plan gives true or throws EPlanError saying why it cannot be converted. Either format
+// throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
+// so that a large plan is not held twice while it is converted.
+bool ConvertPlanBytes(std::string bytes, TLineList& output);
+
+}  // namespace skarvel

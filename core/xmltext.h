@@ -1,0 +1,34 @@
+// The texts of XML plans: their encodings into UTF-8, and the references in their values.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace skarvel {
+
+// A plan's bytes as UTF-8, without byte-order mark. Plans with a UTF-16 byte-order mark
+// are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case) as such, every
+// other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is not text in
+// the plan's encoding, and a control character other than tab, CR and LF, throw EPlanError
+// ("not a well-formed XML plan (line N: ...)"). Valid UTF-8 is kept as it is, in place.
+std::string XmlPlanToUtf8(std::string bytes);
+
+// The 1-based line of offset in text: one more than the LFs before it.
+std::size_t LineAt(std::string_view text, std::size_t offset);
+
+// Resolves the references in one raw value (element text or attribute) of a plan read as UTF-8:
+// XML's five entities and character references. attribute also turns tab, CR, LF and CR LF into
+// one blank each, as XML does for attribute values. On a reference to any other entity, a
+// malformed one, or a character reference to a character XML does not allow, returns false with
+// the offset of its "&" in bad and a reason in why.
+bool ResolveReferences(std::string_view raw, bool attribute, std::string& out, std::size_t& bad,
+                       std::string& why);
+
+// True for the white space of XML: blank, tab, CR and LF.
+inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// text without XML white space at either end.
+std::string_view TrimXml(std::string_view text);
+
+}  // namespace skarvel

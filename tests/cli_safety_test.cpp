@@ -1,0 +1,173 @@
+// skarvel-convert under faults and races: killed at random moments, and two runs at once.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+
+namespace skarvel {
+namespace {
+
+using testing::NamesIn;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSamplePlan = ReadBytes(SKARVEL_SAMPLES "/EDDM-LOWW.pln");
+
+// Starts skarvel-convert in folder with args; standard error goes to errFile, if given.
+pid_t Start(const fs::path& folder, const Names& args, const fs::path& errFile = "/dev/null") {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!::freopen("/dev/null", "r", stdin) || !::freopen("/dev/null", "w", stdout) ||
+        !::freopen(errFile.c_str(), "w", stderr) || ::chdir(folder.c_str()) != 0)
+      ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(SKARVEL_CONVERT)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+int Wait(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names of count plans, PLAN000.pln and on, written into folder with text.
+Names WritePlans(const fs::path& folder, int count, const std::string& text) {
+  fs::create_directories(folder);
+  Names paths;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "PLAN%03d", i);
+    WriteBytes(folder / (std::string(name) + ".pln"), text);
+    paths.push_back((folder / (std::string(name) + ".pln")).string());
+  }
+  return paths;
+}
+
+std::string RouteName(const std::string& planPath) {
+  return fs::path(planPath).stem().string() + ".rte";
+}
+
+// The route text skarvel-convert gives for a plan text.
+std::string RouteOf(const fs::path& scratch, const std::string& planText) {
+  fs::create_directories(scratch);
+  WriteBytes(scratch / "ONE.pln", planText);
+  EXPECT_EQ(Wait(Start(scratch, {"-f", "ONE.pln"})), 0);
+  return ReadBytes(scratch / "ONE.rte");
+}
+
+// A batch that creates some route files and replaces others, killed at random moments: every
+// route file is then its old text, its new text or (for a new one) absent, and no temporary
+// outlives the next run into the folder.
+TEST(Killed, EveryRouteFileIsOldNewOrAbsentAndNoTemporaryOutlivesTheNextRun) {
+  TTempFolder dir;
+  const std::string route = RouteOf(dir / "ref", kSamplePlan);
+  const Names plans = WritePlans(dir / "in", 100, kSamplePlan);
+  Names args = {"-f", "-o", (dir / "out").string()};
+  args.insert(args.end(), plans.begin(), plans.end());
+  const auto reset = [&] {
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    for (std::size_t i = 0; i < plans.size(); i += 2)
+      WriteBytes(dir / "out" / RouteName(plans[i]), "old " + std::to_string(i) + "\r\n");
+  };
+
+  reset();
+  const Clock::time_point begin = Clock::now();
+  ASSERT_EQ(Wait(Start(dir.Path, args)), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<long> moment(0, whole.count() * 5 / 4);
+  int killed = 0;
+  for (int round = 0; round < 20; ++round) {
+    reset();
+    const pid_t child = Start(dir.Path, args);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    if (Wait(child) == -1) ++killed;
+    std::set<std::string> left;
+    for (const std::string& name : NamesIn(dir / "out")) left.insert(name);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      const std::string name = RouteName(plans[i]);
+      const bool replaced = i % 2 == 0;
+      if (!left.erase(name)) {
+        EXPECT_FALSE(replaced) << name << " lost its old text in round " << round;
+        continue;
+      }
+      const std::string bytes = ReadBytes(dir / "out" / name);
+      if (bytes != route) {
+        EXPECT_TRUE(replaced && bytes == "old " + std::to_string(i) + "\r\n")
+            << name << " holds neither its old nor its new text in round " << round;
+      }
+    }
+    for (const std::string& name : left)
+      EXPECT_EQ(name.rfind(".skarvel-u", 0), 0u) << name << " left in round " << round;
+    // A temporary stranded between its naming and its rename goes with the next run.
+    WriteBytes(dir / "in" / "NEXT.pln", kSamplePlan);
+    ASSERT_EQ(Wait(Start(dir.Path, {"-o", (dir / "out").string(), "in/NEXT.pln"})), 0);
+    for (const std::string& name : NamesIn(dir / "out"))
+      EXPECT_EQ(name.find(".skarvel"), std::string::npos) << name << " in round " << round;
+  }
+  EXPECT_GT(killed, 5);  // most rounds really ended mid-batch
+}
+
+// Two runs without -f into one folder: each route file is written by one of them only, and
+// the other says it exists.
+TEST(TwoRuns, WithoutForceNoRouteFileIsWrittenTwice) {
+  TTempFolder dir;
+  std::string otherPlan = kSamplePlan;
+  for (std::size_t at; (at = otherPlan.find("EDDM")) != std::string::npos;)
+    otherPlan.replace(at, 4, "EDMO");
+  const std::string routes[2] = {RouteOf(dir / "ref", kSamplePlan),
+                                 RouteOf(dir / "ref", otherPlan)};
+  ASSERT_NE(routes[0], routes[1]);
+  const Names plans[2] = {WritePlans(dir / "in0", 300, kSamplePlan),
+                          WritePlans(dir / "in1", 300, otherPlan)};
+  for (int round = 0; round < 3; ++round) {
+    fs::remove_all(dir / "out");
+    fs::create_directory(dir / "out");
+    pid_t runs[2];
+    for (int r = 0; r < 2; ++r) {
+      Names args = {"-o", (dir / "out").string()};
+      args.insert(args.end(), plans[r].begin(), plans[r].end());
+      runs[r] = Start(dir.Path, args, dir / ("err" + std::to_string(r)));
+    }
+    for (pid_t run : runs) Wait(run);
+    int written[2] = {0, 0};
+    for (std::size_t i = 0; i < plans[0].size(); ++i) {
+      bool wrote[2];
+      for (int r = 0; r < 2; ++r) {
+        const std::string err = ReadBytes(dir / ("err" + std::to_string(r)));
+        wrote[r] = err.find(plans[r][i] + ": route file exists") == std::string::npos;
+        written[r] += wrote[r];
+      }
+      const std::string bytes = ReadBytes(dir / "out" / RouteName(plans[0][i]));
+      ASSERT_NE(wrote[0], wrote[1]) << RouteName(plans[0][i]) << " in round " << round;
+      EXPECT_EQ(bytes, routes[wrote[0] ? 0 : 1]) << RouteName(plans[0][i]) << " in round " << round;
+    }
+    EXPECT_EQ(written[0] + written[1], 300);
+    EXPECT_EQ(NamesIn(dir / "out").size(), 300u);
+  }
+}
+
+}  // namespace
+}  // namespace skarvel
