@@ -65,7 +65,7 @@ std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
   // Not indexed (only lines of their own can make up a count); search as a plain lookup does.
   const std::string key = std::string(kWaypointPrefix) + std::to_string(index);
   std::string_view name, value;
-  for (const std::string& line : Plan)
+  for (const std::string_view line : Plan)
     if (SplitKeyLine(line, name, value) && SameTextAscii(name, key)) return value;
   return {};
 }

@@ -2,26 +2,39 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace skarvel {
 
+// The lines of a loaded text are views into the text's bytes, which the list owns: no line
+// is copied or allocated on its own. Lines added one by one are kept in a store of their own.
 class TLineList {
  public:
-  void Clear() { Lines.clear(); }
+  TLineList() = default;
+  TLineList(const TLineList& other);
+  TLineList& operator=(const TLineList& other);
+  TLineList(TLineList&&) noexcept = default;
+  TLineList& operator=(TLineList&&) noexcept = default;
+
+  void Clear();
   // Stores the text unchanged, even when it holds CR or LF: adding never splits a line.
-  void Add(std::string line) { Lines.push_back(std::move(line)); }
+  void Add(std::string line);
   std::size_t Count() const { return Lines.size(); }
   bool Empty() const { return Lines.empty(); }
-  const std::string& operator[](std::size_t i) const { return Lines[i]; }
-  std::vector<std::string>::const_iterator begin() const { return Lines.begin(); }
-  std::vector<std::string>::const_iterator end() const { return Lines.end(); }
+  std::string_view operator[](std::size_t i) const { return Lines[i]; }
+  std::vector<std::string_view>::const_iterator begin() const { return Lines.begin(); }
+  std::vector<std::string_view>::const_iterator end() const { return Lines.end(); }
 
   // Replaces the list with the lines of a file's bytes: breaks are CR LF, CR and LF (LF then CR
   // is two breaks), a break at the very end adds no empty line, a NUL byte ends the text.
-  void SetText(std::string_view bytes);
+  // The bytes are taken over, not copied.
+  void SetText(std::string bytes);
+  void SetText(std::string_view bytes) { SetText(std::string(bytes)); }
+  void SetText(const char* bytes) { SetText(std::string(bytes)); }
 
   // Every line followed by CR LF, the last one included; empty for an empty list.
   std::string Text() const;
@@ -37,7 +50,11 @@ class TLineList {
   std::string Value(std::string_view key) const;
 
  private:
-  std::vector<std::string> Lines;
+  std::vector<std::string_view> Lines;
+  // Held through a pointer so that the views stay valid when the list is moved: a short
+  // string's characters would move with it.
+  std::unique_ptr<std::string> Bytes;
+  std::deque<std::string> Added;  // a deque never moves its elements as it grows
 };
 
 template <class Writer>
@@ -45,7 +62,7 @@ bool TLineList::WriteText(Writer&& write) const {
   constexpr std::size_t kPiece = 65536;
   std::string piece;
   piece.reserve(kPiece + 2);
-  for (const std::string& line : Lines) {
+  for (const std::string_view line : Lines) {
     if (piece.size() + line.size() > kPiece) {
       if (!piece.empty() && !write(piece.data(), piece.size())) return false;
       piece.clear();

@@ -1,6 +1,8 @@
 // A plan's bytes, in either format, into the lines of one route file.
 #include "core/plan.h"
 
+#include <utility>
+
 #include "core/convert.h"
 #include "core/xmlplan.h"
 
@@ -47,8 +49,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output) {
     return true;
   }
   TLineList plan;
-  plan.SetText(bytes);
-  std::string().swap(bytes);  // the plan's lines hold their own copy
+  plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
   return ConvertPlan(plan, output);
 }
 

@@ -43,6 +43,16 @@ constexpr std::size_t kMaxSignificantDigits = 12000;
 // Far enough beyond the extended range (about 1e-4951 to 1.19e4932) to decide without reading.
 constexpr long long kDecimalExponentLimit = 5200;
 
+// The fast path's limits: up to 19 significant digits make a whole number below 2^64, and
+// 10^27 (2^27 times 5^27, which is below 2^64) is the highest power of ten that extended
+// precision holds exactly.
+constexpr int kFastDigits = 19;
+constexpr long long kFastExponent = 27;
+constexpr long double kPowersOfTen[kFastExponent + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
 }  // namespace
 
 std::string_view TrimView(std::string_view s) {
@@ -67,7 +77,74 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-long double ReadNumber(std::string_view t) {
+bool ReadNumberFast(std::string_view t, long double& value) {
+  // Extended arithmetic is needed for one correctly rounded operation: an x87 unit set to
+  // double precision (a new thread on Windows) rounds 1 + 2^-60 down to 1.
+  volatile long double one = 1.0L, tiny = 0x1p-60L;
+  if (one + tiny == one) return false;
+
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+  while (i < n && t[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::uint64_t digits = 0;
+  int significant = 0;  // digits after the leading zeros
+  long long exponent = 0;
+  bool mantissa = false;
+  while (i < n && IsDigit(t[i])) {
+    mantissa = true;
+    if (significant > 0 || t[i] != '0') {
+      if (++significant > kFastDigits) return false;
+      digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+    }
+    ++i;
+  }
+  if (i < n && t[i] == '.') {
+    mantissa = true;
+    ++i;
+    while (i < n && IsDigit(t[i])) {
+      --exponent;
+      if (significant > 0 || t[i] != '0') {
+        if (++significant > kFastDigits) return false;
+        digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+      }
+      ++i;
+    }
+  }
+  if (!mantissa) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) expNegative = t[i++] == '-';
+    long long e = 0;
+    while (i < n && IsDigit(t[i])) {
+      if (e < 1000000) e = e * 10 + (t[i] - '0');
+      ++i;
+    }
+    exponent += expNegative ? -e : e;
+  }
+  while (i < n && t[i] == ' ') ++i;
+  if (i != n) return false;
+  if (digits == 0) {
+    value = negative ? -0.0L : 0.0L;
+    return true;
+  }
+  if (exponent < -kFastExponent || exponent > kFastExponent) return false;
+  // Both operands are exact in extended precision, so one operation rounds correctly.
+  const long double whole = static_cast<long double>(digits);
+  const long double scaled =
+      exponent >= 0 ? whole * kPowersOfTen[exponent] : whole / kPowersOfTen[-exponent];
+  value = negative ? -scaled : scaled;
+  return true;
+}
+
+long double ReadNumber(std::string_view text) {
+  long double value;
+  return ReadNumberFast(text, value) ? value : ReadNumberGeneral(text);
+}
+
+long double ReadNumberGeneral(std::string_view t) {
   const std::size_t n = t.size();
   std::size_t i = 0;
   while (i < n && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable

@@ -21,6 +21,13 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // The decimal separator is "." whatever the locale.
 long double ReadNumber(std::string_view text);
 
+// ReadNumber's two ways, each giving the same value, so that tests can hold them against each
+// other. The fast one takes texts of at most 19 significant digits whose power of ten is
+// exact at extended precision (one division or multiplication), and returns false for any
+// other text and whenever the floating-point unit does not compute at extended precision.
+bool ReadNumberFast(std::string_view text, long double& value);
+long double ReadNumberGeneral(std::string_view text);
+
 // Reads a number and holds it as a single-precision float (the nearest one, ties to even).
 // Throws EOverflow, naming the text, when the value is beyond the single-precision range.
 float ReadSingle(std::string_view text);

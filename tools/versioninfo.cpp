@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
     // One "\n" per line: the console's own line ends, so output compares across platforms.
-    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string_view line : lines)
+      std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   }
   return status;
 }
