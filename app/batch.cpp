@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <new>
 #include <utility>
 
@@ -36,16 +37,30 @@ std::string ReasonOf(const std::exception& e) {
   return e.what();
 }
 
-std::string FinishedMessage(const std::vector<TEntryReport>& reports) {
-  std::string message = "Finished!";
-  bool first = true;
+bool IsPlan(const std::string& path) {
+  // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
+  return UpperCase(ExtractFileExt(path)) == ".PLN";
+}
+
+// "Finished!", then up to kFinishedLines failure lines and a count of the rest; details gets
+// every failure line when some were left out.
+void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& message,
+                     std::string& details) {
+  message = "Finished!";
+  details.clear();
+  std::string all;
+  std::size_t failures = 0;
   for (const TEntryReport& report : reports) {
     if (report.Outcome != TEntryOutcome::Failed) continue;
-    message += first ? "\n\n" : "\n";
-    message += ExtractFileName(report.Path) + ": " + report.Reason;
-    first = false;
+    const std::string line = EscapeControlBytes(ExtractFileName(report.Path) + ": " + report.Reason);
+    if (failures < kFinishedLines) message += (failures == 0 ? "\n\n" : "\n") + line;
+    all += (failures == 0 ? "" : "\n") + line;
+    ++failures;
   }
-  return message;
+  if (failures > kFinishedLines) {
+    message += "\n... and " + std::to_string(failures - kFinishedLines) + " more";
+    details = std::move(all);
+  }
 }
 
 }  // namespace
@@ -69,42 +84,83 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
+  std::size_t plansLeft = 0;
+  for (const std::string& path : paths) plansLeft += IsPlan(path) ? 1 : 0;
+  // Set by Yes to All or No to All: the answer to every later question.
+  bool answeredAll = false;
+  TOverwriteAnswer answerToAll = TOverwriteAnswer::No;
+  // Route files written by this batch, by file identity, with the plan each came from. A file
+  // waiting in the group to be replaced counts as written.
+  std::map<std::string, std::string> written;
   // Replacements go to the disk in groups; the question is asked before a file joins one.
   TReplaceGroup replacements;
-  std::vector<std::size_t> grouped;  // the reports of the files in the group, in order
+  struct TGrouped {
+    std::size_t Report;
+    std::string Output, Identity;  // the identity of the file it replaces
+  };
+  std::vector<TGrouped> grouped;  // the files in the group, in order
   const auto commit = [&] {
     const std::vector<std::string> errors = replacements.Commit();
     for (std::size_t i = 0; i < grouped.size(); ++i) {
-      TEntryReport& report = reports[grouped[i]];
+      TEntryReport& report = reports[grouped[i].Report];
       report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
       report.Reason = errors[i];
+      // A replaced file is a new file, of a new identity.
+      written.erase(grouped[i].Identity);
+      if (errors[i].empty()) written.emplace(FileIdentity(grouped[i].Output), report.Path);
     }
     grouped.clear();
   };
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
-    // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
-    if (UpperCase(ExtractFileExt(path)) != ".PLN") {
+    if (!IsPlan(path)) {
       report.Outcome = TEntryOutcome::NotAPlan;
       continue;
     }
+    const bool offerAll = plansLeft-- > 1;
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
-      report.Reason = RouteFromPlanBytes(ReadPlanFile(path), route);
+      std::string bytes;
+      try {
+        bytes = ReadPlanFile(path);
+      } catch (const EFileError& e) {
+        report.Reason = e.Reason();  // the plan's name leads its line already
+        continue;
+      }
+      report.Reason = RouteFromPlanBytes(std::move(bytes), route);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";
+      // A second plan of one name would silently take the place of the first one's route.
+      const std::string identity = FileIdentity(output);
+      const auto earlier = written.find(identity);
+      if (!identity.empty() && earlier != written.end()) {
+        report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
+                        " in this batch";
+        continue;
+      }
       // A new file never replaces one that appeared since the test: then it is asked about.
       if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
         report.Outcome = TEntryOutcome::Written;
+        written.emplace(FileIdentity(output), path);
         continue;
       }
-      if (!user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"")) {
+      TOverwriteAnswer answer = answerToAll;
+      if (!answeredAll) {
+        answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
+        if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
+          answeredAll = true;
+          answerToAll = answer;
+        }
+      }
+      if (answer == TOverwriteAnswer::No || answer == TOverwriteAnswer::NoToAll) {
         report.Outcome = TEntryOutcome::Kept;
         continue;
       }
       replacements.Add(route, output);
-      grouped.push_back(reports.size() - 1);
+      const std::string replaced = FileIdentity(output);
+      grouped.push_back({reports.size() - 1, output, replaced});
+      written.emplace(replaced, path);
       if (replacements.Full()) commit();
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
@@ -113,8 +169,33 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
     }
   }
   commit();
-  user.ShowFinished(FinishedMessage(reports));
+  std::string message, details;
+  FinishedMessage(reports, message, details);
+  user.ShowFinished(message, details);
   return reports;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      escaped += c;
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
+    }
+  }
+  return escaped;
 }
 
 std::string StripExtension(std::string_view name) {

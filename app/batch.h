@@ -1,6 +1,7 @@
 // Batch conversion of dropped files: the per-file loop shared by the window and the command line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,10 @@
 
 namespace skarvel {
 
+// An answer to the overwrite question. The two "to all" answers stand for every later question
+// of the same batch as well.
+enum class TOverwriteAnswer { Yes, No, YesToAll, NoToAll };
+
 // What a batch asks of the person who started it.
 class TBatchUser {
  public:
@@ -16,12 +21,19 @@ class TBatchUser {
   // The output folder text for the plan at planPath; read anew for every plan. A text that
   // does not end in a separator gets kFolderSeparator; the empty text means the current folder.
   virtual std::string OutputFolder(const std::string& planPath) = 0;
-  // The overwrite question ("Overwrite exisiting file "<path>""); true only for Yes. Asked at
-  // most once per plan, only for plans that converted; false gives the plan the outcome Kept.
-  virtual bool ConfirmOverwrite(const std::string& question) = 0;
-  // The final message of every batch: "Finished!", then a line per plan that failed.
-  virtual void ShowFinished(const std::string& message) = 0;
+  // The overwrite question ("Overwrite exisiting file "<path>""). Asked at most once per plan,
+  // only for plans that converted; No gives the plan the outcome Kept. offerAll is true while
+  // more than one plan of the batch is left (this one included): then Yes to All and No to All
+  // may be answered too, and no later plan of the batch is asked.
+  virtual TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) = 0;
+  // The final message of every batch: "Finished!", then a line per plan that failed, at most
+  // kFinishedLines of them and then "... and N more". details is empty, or every failure line
+  // when the message could not hold them all.
+  virtual void ShowFinished(const std::string& message, const std::string& details) = 0;
 };
+
+// The most failure lines the final message lists; the rest are counted.
+constexpr std::size_t kFinishedLines = 20;
 
 enum class TEntryOutcome { NotAPlan, Written, Kept, Failed };
 
@@ -35,6 +47,10 @@ struct TEntryReport {
 // Returns one report per path, in the same order.
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
                                               TBatchUser& user);
+
+// The text with its control bytes (below 32, and 127) shown as escapes: "\n", "\r", "\t",
+// otherwise "\x1b": a name holding a line break must not split the line it is shown in.
+std::string EscapeControlBytes(std::string_view text);
 
 // Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a

@@ -22,8 +22,21 @@ class TWindowUser : public TBatchUser {
  public:
   explicit TWindowUser(TEdit& folder) : Folder(folder) {}
   std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
-  bool ConfirmOverwrite(const std::string& question) override { return ConfirmDialog(question); }
-  void ShowFinished(const std::string& message) override { InformationDialog(message); }
+  TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
+    switch (ConfirmDialog(question, offerAll)) {
+      case mrYes:
+        return TOverwriteAnswer::Yes;
+      case mrYesToAll:
+        return TOverwriteAnswer::YesToAll;
+      case mrNoToAll:
+        return TOverwriteAnswer::NoToAll;
+      default:
+        return TOverwriteAnswer::No;
+    }
+  }
+  void ShowFinished(const std::string& message, const std::string& details) override {
+    InformationDialog(message, details);
+  }
 
  private:
   TEdit& Folder;

@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
+#include "platform/files.h"
 #include "skarvel_version.h"
 
 namespace skarvel {
@@ -36,10 +37,11 @@ const char kHelp[] =
     "skarvel-convert expands \"*\" and \"?\" itself: *.pln converts the plans in the current\n"
     "folder, sorted by name; a pattern or folder that gives no plan is an error.\n"
     "\n"
-    "An existing route file is replaced only with -f or after a Yes on the terminal; without\n"
-    "a terminal it is kept and the plan counts as not written. Other files are skipped.\n"
+    "An existing route file is replaced only with -f or after a Yes on the terminal (\"all\" or\n"
+    "\"none\" answers for the rest of the plans too); without a terminal it is kept and the plan\n"
+    "counts as not written. Other files are skipped.\n"
     "Exit status: 0 when every plan was written (or kept by your answer), 1 when any plan was not\n"
-    "written, 2 for a usage error.\n";
+    "written, a FILE names nothing or no FILE is a plan, 2 for a usage error.\n";
 
 enum TExit { kExitDone = 0, kExitNotWritten = 1, kExitUsage = 2 };
 
@@ -93,7 +95,10 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
   return true;
 }
 
-void PrintLine(const std::string& line) {
+// One line on standard error; control bytes in names are shown escaped, so that a name holding a
+// line break cannot pass for two lines.
+void PrintLine(const std::string& text) {
+  const std::string line = EscapeControlBytes(text);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
 }
@@ -111,27 +116,34 @@ class TCommandLineUser : public TBatchUser {
     return Options.HasOutputFolder ? Options.OutputFolder : ExtractFilePath(planPath);
   }
 
-  bool ConfirmOverwrite(const std::string& question) override {
-    if (Options.Force) return true;
-    if (!Interactive) return false;
+  // "[Y/n] ", or "[Y/n/all/none] " while more than one plan is left: all and none answer this
+  // question and every later one.
+  TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
+    if (Options.Force) return TOverwriteAnswer::Yes;
+    if (!Interactive) return TOverwriteAnswer::No;
+    const std::string prompt =
+        EscapeControlBytes(question) + (offerAll ? "? [Y/n/all/none] " : "? [Y/n] ");
     for (;;) {
-      std::fprintf(stderr, "%s? [Y/n] ", question.c_str());
+      std::fputs(prompt.c_str(), stderr);
       std::string answer;
       int c;
       while ((c = std::getchar()) != EOF && c != '\n') answer += static_cast<char>(c);
       if (c == EOF && answer.empty()) {
         std::fputc('\n', stderr);
-        return false;  // end of input answers No, as Escape does in the window
+        return TOverwriteAnswer::No;  // end of input answers No, as Escape does in the window
       }
       if (!answer.empty() && answer.back() == '\r') answer.pop_back();
       if (answer.empty() || answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes")
-        return true;
-      if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return false;
+        return TOverwriteAnswer::Yes;
+      if (answer == "n" || answer == "N" || answer == "no" || answer == "No")
+        return TOverwriteAnswer::No;
+      if (offerAll && (answer == "all" || answer == "All")) return TOverwriteAnswer::YesToAll;
+      if (offerAll && (answer == "none" || answer == "None")) return TOverwriteAnswer::NoToAll;
     }
   }
 
   // Each plan that was not written has its own line on standard error instead.
-  void ShowFinished(const std::string&) override {}
+  void ShowFinished(const std::string&, const std::string&) override {}
 
  private:
   const TOptions& Options;
@@ -142,10 +154,21 @@ int ConvertFiles(const TOptions& options) {
   std::vector<std::string> errors;
   const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors);
   for (const std::string& error : errors) PrintLine(error);
+  // An argument that names nothing is a mistake, typed or left by a pattern that matched nothing.
+  std::vector<bool> missing;
+  for (const std::string& file : paths) missing.push_back(!FileExists(file) && !FolderExists(file));
   TCommandLineUser user(options, StdinIsTerminal());
   const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
   int status = errors.empty() ? kExitDone : kExitNotWritten;
-  for (const TEntryReport& report : reports) {
+  bool anyPlan = false;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const TEntryReport& report = reports[i];
+    if (missing[i]) {
+      PrintLine((report.Path.empty() ? "\"\"" : report.Path) + ": no such file");
+      status = kExitNotWritten;
+      continue;
+    }
+    anyPlan = anyPlan || report.Outcome != TEntryOutcome::NotAPlan;
     switch (report.Outcome) {
       case TEntryOutcome::NotAPlan:
         PrintLine(report.Path + ": not a flight plan (.pln), skipped");
@@ -164,7 +187,7 @@ int ConvertFiles(const TOptions& options) {
         break;
     }
   }
-  return status;
+  return anyPlan ? status : kExitNotWritten;
 }
 
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.

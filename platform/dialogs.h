@@ -7,14 +7,20 @@
 
 namespace skarvel {
 
-// Caption "Confirm", question-mark icon, the text, buttons Yes and No; Yes is the default button
-// (Return answers Yes) and Escape or closing the box answers No. True only for Yes.
-// Win32: a plain MessageBox ignores Escape when it has only Yes and No, so this is a task dialog
-// with TDF_ALLOW_DIALOG_CANCELLATION (IDCANCEL counts as No) or a dialog of our own.
-bool ConfirmDialog(const std::string& text);
+// The answers of the confirmation dialog.
+enum TModalResult { mrYes, mrNo, mrYesToAll, mrNoToAll };
 
-// Caption "Information", information icon, the text, one OK button.
-void InformationDialog(const std::string& text);
+// Caption "Confirm", question-mark icon, the text, buttons Yes and No, and with offerAll also
+// Yes to All and No to All; Yes is the default button (Return answers Yes) and Escape or closing
+// the box answers No.
+// Win32: a plain MessageBox ignores Escape when it has only Yes and No, so a hook turns Escape
+// into No; a MessageBox has no room for four buttons, so with offerAll it is a box of our own.
+TModalResult ConfirmDialog(const std::string& text, bool offerAll = false);
+
+// Caption "Information", information icon, the text, one OK button. details, when not empty, is
+// offered on request (Qt: the box's "Show Details..."). The box stays within the screen however
+// long the text: Win32 shows a text too tall for a MessageBox in a scrolling box of our own.
+void InformationDialog(const std::string& text, const std::string& details = {});
 
 // The folder browser: modal, owned by the application's main form, with a title text, a root and
 // an optional initial selection (empty: none); only file-system folders can be chosen.

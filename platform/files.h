@@ -15,6 +15,15 @@ namespace skarvel {
 class EFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // "cannot <action> <path>: <reason>".
+  EFileError(const std::string& action, const std::string& path, const std::string& reason)
+      : std::runtime_error("cannot " + action + " " + path + ": " + reason), Why(reason) {}
+  // The reason alone ("it is a folder"), for a message that names the file already; the whole
+  // message when the error was made without one.
+  const char* Reason() const { return Why.empty() ? what() : Why.c_str(); }
+
+ private:
+  std::string Why;
 };
 
 // The plan's bytes, as read from path. Throws EFileError naming the path and the reason.
@@ -71,6 +80,10 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
 
 // True when path names an existing file; a folder does not count.
 bool FileExists(const std::string& path);
+
+// Tells files apart whatever the path that names them ("out/X.rte", "out//X.rte", "OUT\\x.rte"
+// on Windows): the same text for the same file, the empty text when nothing is at path.
+std::string FileIdentity(const std::string& path);
 
 // True when path names an existing folder.
 bool FolderExists(const std::string& path);

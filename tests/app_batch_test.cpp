@@ -34,31 +34,38 @@ const char kOtherPlan[] =
     "waypoint.0=KSEA, A, N47* 26.94', W122* 18.55', +000433.00,\r\n"
     "waypoint.1=KPDX, A, N45* 35.33', W122* 35.82', +000031.00,\r\n";
 
+using A = TOverwriteAnswer;
+
 // Answers the questions from a script and writes down everything the batch asked and said.
 class TScriptedUser : public TBatchUser {
  public:
-  explicit TScriptedUser(std::string folder, std::deque<bool> answers = {})
+  explicit TScriptedUser(std::string folder, std::deque<A> answers = {})
       : Folder(std::move(folder)), Answers(std::move(answers)) {}
 
   std::string OutputFolder(const std::string& planPath) override {
     FolderAskedFor.push_back(planPath);
     return Folder;
   }
-  bool ConfirmOverwrite(const std::string& question) override {
+  A ConfirmOverwrite(const std::string& question, bool offerAll) override {
     Questions.push_back(question);
+    OfferedAll.push_back(offerAll);
     if (Answers.empty()) {
       ADD_FAILURE() << "a question nobody expected: " << question;
-      return false;
+      return A::No;
     }
-    const bool answer = Answers.front();
+    const A answer = Answers.front();
     Answers.pop_front();
     return answer;
   }
-  void ShowFinished(const std::string& message) override { Messages.push_back(message); }
+  void ShowFinished(const std::string& message, const std::string& details) override {
+    Messages.push_back(message);
+    Details.push_back(details);
+  }
 
   std::string Folder;
-  std::deque<bool> Answers;
-  Names FolderAskedFor, Questions, Messages;
+  std::deque<A> Answers;
+  Names FolderAskedFor, Questions, Messages, Details;
+  std::vector<bool> OfferedAll;
 };
 
 std::vector<TEntryOutcome> OutcomesOf(const std::vector<TEntryReport>& reports) {
@@ -169,7 +176,7 @@ TEST_F(BatchTest, PlanNamedOnlyByItsExtensionGivesDotRte) {
 
 TEST_F(BatchTest, DeclinedOverwriteKeepsTheOldBytesAndTheBatchGoesOn) {
   WriteBytes(OutFile("ROUTE.rte"), "old route\r\n");
-  TScriptedUser user(OutFolder(), {false});
+  TScriptedUser user(OutFolder(), {A::No});
   const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Kept, O::Written}));
@@ -182,7 +189,7 @@ TEST_F(BatchTest, DeclinedOverwriteKeepsTheOldBytesAndTheBatchGoesOn) {
 TEST_F(BatchTest, ConfirmedOverwriteReplacesTheBytesAndLeavesNoTemporaryFile) {
   WriteBytes(OutFile("ROUTE.rte"), std::string(5000, 'x'));  // longer than the new text
   fs::permissions(OutFile("ROUTE.rte"), fs::perms::owner_read | fs::perms::owner_write);
-  TScriptedUser user(OutFolder(), {true});
+  TScriptedUser user(OutFolder(), {A::Yes});
   const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), std::vector<O>{O::Written});
@@ -193,24 +200,77 @@ TEST_F(BatchTest, ConfirmedOverwriteReplacesTheBytesAndLeavesNoTemporaryFile) {
             fs::perms::owner_read | fs::perms::owner_write);  // the replaced file's mode stays
 }
 
-TEST_F(BatchTest, SecondPlanOfTheSameBaseNameAsksBeforeReplacingTheFirst) {
+// Two plans of one base name, or one plan given twice, would give one route file: the first
+// plan's route stays, the second fails and nothing is asked about the file of this batch.
+TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
   fs::create_directory(In / "in" / "a");
   fs::create_directory(In / "in" / "b");
   const std::string first = Plan("a/ROUTE.pln");
   const std::string second = Plan("b/ROUTE.pln", kOtherPlan);
+  const std::string already = "ROUTE.rte was already written from " + first + " in this batch";
 
-  TScriptedUser no(OutFolder(), {false});
-  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, no)),
-            (std::vector<O>{O::Written, O::Kept}));
-  EXPECT_EQ(no.Questions, Names{Question(OutFile("ROUTE.rte"))});
+  TScriptedUser user(OutFolder());
+  const auto reports = ConvertDroppedFiles({first, second, first}, user);
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Failed}));
+  EXPECT_EQ(reports[1].Reason, already);
+  EXPECT_EQ(reports[2].Reason, already);
+  EXPECT_EQ(user.Questions, Names{});
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
+  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "", "ROUTE.pln: " + already,
+                                         "ROUTE.pln: " + already})});
 
-  fs::remove(OutFile("ROUTE.rte"));
-  TScriptedUser yes(OutFolder(), {true});
-  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, yes)),
-            (std::vector<O>{O::Written, O::Written}));
+  // A route file that was there before the batch is asked about once, for the first plan only;
+  // the folder text may name it differently for each plan.
+  TScriptedUser yes(OutFolder(), {A::Yes});
+  yes.Folder = OutFolder();
+  const auto again = ConvertDroppedFiles({second, first}, yes);
+  EXPECT_EQ(OutcomesOf(again), (std::vector<O>{O::Written, O::Failed}));
+  EXPECT_EQ(again[1].Reason, "ROUTE.rte was already written from " + second + " in this batch");
   EXPECT_EQ(yes.Questions, Names{Question(OutFile("ROUTE.rte"))});
   EXPECT_NE(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);  // the second plan's route
+
+  // Declined, the old file was not written by this batch: the next plan is asked again.
+  TScriptedUser no(OutFolder(), {A::No, A::No});
+  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, no)),
+            (std::vector<O>{O::Kept, O::Kept}));
+  EXPECT_EQ(no.Questions.size(), 2u);
+}
+
+TEST_F(BatchTest, YesToAllAndNoToAllAnswerTheRestOfTheBatch) {
+  const Names plans = {Plan("A.pln"), Plan("B.pln"), Plan("C.pln"), Plan("notes.txt")};
+  const auto reset = [&] {
+    for (const char* name : {"A.rte", "B.rte", "C.rte"}) WriteBytes(OutFile(name), "old");
+  };
+  const struct {
+    std::deque<A> answers;
+    std::vector<bool> offered;  // whether each question offered the two answers "to all"
+    std::vector<O> outcomes;
+  } cases[] = {
+      // The last plan is asked with Yes and No alone; the text after it is no plan.
+      {{A::Yes, A::No, A::Yes}, {true, true, false}, {O::Written, O::Kept, O::Written}},
+      {{A::YesToAll}, {true}, {O::Written, O::Written, O::Written}},
+      {{A::No, A::YesToAll}, {true, true}, {O::Kept, O::Written, O::Written}},
+      {{A::NoToAll}, {true}, {O::Kept, O::Kept, O::Kept}},
+      {{A::Yes, A::NoToAll}, {true, true}, {O::Written, O::Kept, O::Kept}},
+  };
+  for (const auto& c : cases) {
+    reset();
+    TScriptedUser user(OutFolder(), c.answers);
+    auto outcomes = OutcomesOf(ConvertDroppedFiles(plans, user));
+    EXPECT_EQ(outcomes.back(), O::NotAPlan);
+    outcomes.pop_back();
+    EXPECT_EQ(outcomes, c.outcomes);
+    EXPECT_EQ(user.OfferedAll, c.offered);
+    EXPECT_EQ(user.Questions.front(), Question(OutFile("A.rte")));  // the question's text stays
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(ReadBytes(OutFile(std::string(1, char('A' + i)) + ".rte")),
+                c.outcomes[i] == O::Written ? kSampleRoute : "old");
+  }
+  // A plan that fails later still counts as left when the question comes.
+  reset();
+  TScriptedUser user(OutFolder(), {A::Yes});
+  ConvertDroppedFiles({plans[0], Plan("FEW.pln", "waypoint.0=X\r\n")}, user);
+  EXPECT_EQ(user.OfferedAll, std::vector<bool>{true});
 }
 
 TEST_F(BatchTest, QuestionComesOnlyForPlansThatConverted) {
@@ -258,9 +318,11 @@ TEST_F(BatchTest, UnreadablePlansArePassedOverAndTheNextIsHandled) {
       ConvertDroppedFiles({(In / "in" / "FOLDER.pln").string(), gone, Plan("ROUTE.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Failed, O::Written}));
-  EXPECT_EQ(reports[0].Reason,
-            "cannot read " + (In / "in" / "FOLDER.pln").string() + ": it is a folder");
-  EXPECT_EQ(reports[1].Reason, "cannot open " + gone + ": the file does not exist");
+  // The plan's name leads its line: the reason does not name it again.
+  EXPECT_EQ(reports[0].Reason, "it is a folder");
+  EXPECT_EQ(reports[1].Reason, "the file does not exist");
+  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "", "FOLDER.pln: it is a folder",
+                                         "GONE.pln: the file does not exist"})});
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
 }
 
@@ -271,7 +333,7 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
   invalid.replace(invalid.find("+001486.00\r\n"), 10, "+1e19");
   WriteBytes(OutFile("KEPT.rte"), "old");
 
-  TScriptedUser user(OutFolder(), {false});
+  TScriptedUser user(OutFolder(), {A::No});
   const auto reports =
       ConvertDroppedFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
                            Plan("OVER.pln", overflow), Plan("KEPT.pln"),
@@ -286,6 +348,46 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
                   "OVER.pln: number \"+1e39\" is out of single-precision range\n"
                   "INVALID.PLN: altitude 9999999980506447872 cannot be rounded to a whole number"});
   EXPECT_EQ(NamesIn(Out / "out"), (Names{"GOOD.rte", "KEPT.rte"}));
+}
+
+TEST_F(BatchTest, FinalMessageListsTwentyFailuresAndCountsTheRest) {
+  for (const std::size_t count : {kFinishedLines, kFinishedLines + 5}) {
+    Names plans, lines;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(100 + i) + ".pln";
+      plans.push_back(Plan(name, "waypoint.0=X\r\n"));
+      lines.push_back(name + ": fewer than two waypoints");
+    }
+    plans.push_back(Plan("GOOD.pln"));
+    fs::remove(OutFile("GOOD.rte"));
+    TScriptedUser user(OutFolder());
+    ConvertDroppedFiles(plans, user);
+    std::string message = "Finished!\n";
+    for (std::size_t i = 0; i < std::min(count, kFinishedLines); ++i) message += "\n" + lines[i];
+    std::string details;
+    if (count > kFinishedLines) {
+      message += "\n... and 5 more";
+      for (const std::string& line : lines) details += (details.empty() ? "" : "\n") + line;
+    }
+    EXPECT_EQ(user.Messages, Names{message});
+    EXPECT_EQ(user.Details, Names{details});  // every line, only when some were left out
+  }
+}
+
+TEST(EscapeControlBytes, Table) {
+  EXPECT_EQ(EscapeControlBytes("plain caf\xE9 name.pln"), "plain caf\xE9 name.pln");
+  EXPECT_EQ(EscapeControlBytes("a\nb\rc\td"), "a\\nb\\rc\\td");
+  EXPECT_EQ(EscapeControlBytes("\x1b[31mred\x7f"), "\\x1b[31mred\\x7f");
+  EXPECT_EQ(EscapeControlBytes(std::string("a\0b", 3)), "a\\x00b");
+  EXPECT_EQ(EscapeControlBytes("C:\\in\\x.pln"), "C:\\in\\x.pln");  // a backslash stays itself
+}
+
+TEST_F(BatchTest, ControlBytesInNamesAreEscapedInTheFinalMessage) {
+  TScriptedUser user(OutFolder());
+  ConvertDroppedFiles({Plan("two\nlines.pln", "waypoint.0=X\r\n"), Plan("\x1b[2J.pln", "")}, user);
+  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "",
+                                         "two\\nlines.pln: fewer than two waypoints",
+                                         "\\x1b[2J.pln: fewer than two waypoints"})});
 }
 
 TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
@@ -341,7 +443,7 @@ TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   const std::string plan = Plan("ROUTE.pln"), next = Plan("NEXT.pln");
   // The route text is 299 bytes: no file may grow beyond 100, so both saves fail midway.
   const std::string message = testing::WithFileSizeLimit(100, [&] {
-    TScriptedUser user(OutFolder(), {true});
+    TScriptedUser user(OutFolder(), {A::Yes});
     ConvertDroppedFiles({plan, next}, user);
     return user.Messages.empty() ? std::string() : user.Messages[0];
   });

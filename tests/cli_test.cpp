@@ -217,13 +217,57 @@ TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err,
             "FEW.pln: fewer than two waypoints\n"
-            "GONE.pln: cannot open GONE.pln: the file does not exist\n");
+            "GONE.pln: no such file\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
 
   const TRun missing = Convert(Dir.Path, {"-o", "missing", "EDDM-LOWW.pln"});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_EQ(missing.Err,
             "EDDM-LOWW.pln: cannot write missing/EDDM-LOWW.rte: the folder does not exist\n");
+}
+
+TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
+  WriteBytes(Dir / "notes.txt", "text");
+  const struct {
+    Names args;
+    std::string err;
+  } cases[] = {
+      {{"nothere.txt"}, "nothere.txt: no such file\n"},
+      {{""}, "\"\": no such file\n"},
+      {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
+      {{"notes.txt"}, "notes.txt: not a flight plan (.pln), skipped\n"},
+      {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
+       "out: no flight plans (.pln) in this folder\nnotes.txt: not a flight plan (.pln), "
+       "skipped\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Convert(Dir.Path, c.args);
+    EXPECT_EQ(run.Status, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.Err, c.err);
+  }
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});  // the plan among them is written
+}
+
+TEST_F(CliTest, ControlBytesInNamesAreEscapedOnStandardError) {
+  WriteBytes(Dir / "two\nlines.pln", "waypoint.0=EDDM\r\n");
+  const TRun run = Convert(Dir.Path, {"two\nlines.pln", "\x1b[31m.txt"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "two\\nlines.pln: fewer than two waypoints\n"
+            "\\x1b[31m.txt: no such file\n");
+}
+
+TEST_F(CliTest, TwoPlansForOneRouteFileWriteTheFirstOnly) {
+  fs::create_directory(Dir / "a");
+  fs::create_directory(Dir / "b");
+  WriteBytes(Dir / "a" / "X.pln", kSamplePlan);
+  WriteBytes(Dir / "b" / "X.pln",
+             "waypoint.0=A, A, N1* 0.00', E1* 0.00', +0\r\n"
+             "waypoint.1=B, A, N2* 0.00', E2* 0.00', +0\r\n");
+  const TRun run = Convert(Dir.Path, {"-f", "-o", "out", "a/X.pln", "b/X.pln"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "b/X.pln: X.rte was already written from a/X.pln in this batch\n");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "X.rte"), kSampleRoute);
 }
 
 TEST_F(CliTest, ExistingRouteFileIsKeptWithoutTerminalAndReplacedWithForce) {
@@ -260,6 +304,40 @@ TEST_F(CliTest, OnATerminalTheQuestionIsAskedAndYesIsTheDefault) {
   EXPECT_EQ(yes.Status, 0);
   EXPECT_EQ(yes.Err, Question("out/EDDM-LOWW.rte"));
   EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
+}
+
+TEST_F(CliTest, OnATerminalAllAndNoneAnswerForTheRestOfThePlans) {
+  fs::create_directory(Dir / "in");
+  for (const char* name : {"A.pln", "B.pln", "C.pln"}) WriteBytes(Dir / "in" / name, kSamplePlan);
+  const Names args = {"-o", "out", "in/A.pln", "in/B.pln", "in/C.pln"};
+  const auto olds = [&] {
+    for (const char* name : {"A.rte", "B.rte", "C.rte"}) WriteBytes(Dir / "out" / name, "old");
+  };
+  const std::string many = "? [Y/n/all/none] ";
+
+  olds();
+  const TRun all = Convert(Dir.Path, args, "n\nall\n", TInput::Terminal);
+  EXPECT_EQ(all.Status, 0);
+  EXPECT_EQ(all.Err, "Overwrite exisiting file \"out/A.rte\"" + many +
+                         "Overwrite exisiting file \"out/B.rte\"" + many);
+  EXPECT_EQ(ReadBytes(Dir / "out" / "A.rte"), "old");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "B.rte"), kSampleRoute);
+  EXPECT_EQ(ReadBytes(Dir / "out" / "C.rte"), kSampleRoute);
+
+  olds();
+  const TRun none = Convert(Dir.Path, args, "none\n", TInput::Terminal);
+  EXPECT_EQ(none.Status, 0);
+  EXPECT_EQ(none.Err, "Overwrite exisiting file \"out/A.rte\"" + many);
+  for (const char* name : {"A.rte", "B.rte", "C.rte"})
+    EXPECT_EQ(ReadBytes(Dir / "out" / name), "old");
+
+  // The last plan is asked with Yes and No only; "all" is no answer there.
+  olds();
+  const TRun last = Convert(Dir.Path, args, "n\nn\nall\ny\n", TInput::Terminal);
+  EXPECT_EQ(last.Err, "Overwrite exisiting file \"out/A.rte\"" + many +
+                          "Overwrite exisiting file \"out/B.rte\"" + many + Question("out/C.rte") +
+                          Question("out/C.rte"));
+  EXPECT_EQ(ReadBytes(Dir / "out" / "C.rte"), kSampleRoute);
 }
 
 TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {

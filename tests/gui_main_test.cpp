@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "app/batch.h"
 #include "app/main.h"
@@ -86,11 +87,15 @@ class MainWindow : public testing::Test {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         shown.push_back(box ? box->text().toStdString() : "?");
         if (i + 1 < answers.size()) answer(i + 1);
-        // Y and N stand for a mouse click on Yes or No.
-        if (box && (answers[i] == Qt::Key_Y || answers[i] == Qt::Key_N))
-          QTest::mouseClick(
-              box->button(answers[i] == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No),
-              Qt::LeftButton);
+        // Y, N, A and O stand for a mouse click on Yes, No, Yes to All or No to All.
+        const std::map<int, QMessageBox::StandardButton> clicks = {
+            {Qt::Key_Y, QMessageBox::Yes},
+            {Qt::Key_N, QMessageBox::No},
+            {Qt::Key_A, QMessageBox::YesToAll},
+            {Qt::Key_O, QMessageBox::NoToAll}};
+        const auto click = clicks.find(answers[i]);
+        if (box && click != clicks.end())
+          QTest::mouseClick(box->button(click->second), Qt::LeftButton);
         else
           QTest::keyClick(dialog, answers[i]);
       });
@@ -221,6 +226,67 @@ TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
     EXPECT_EQ(shown[1], "Finished!");
     EXPECT_EQ(ReadBytes(target), c.replaced ? Route : "old route\r\n") << c.key;
   }
+}
+
+TEST_F(MainWindow, YesToAllAndNoToAllThroughTheRealDialog) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  mkdir((Out.Path() + "in").c_str(), 0755);
+  std::vector<std::string> plans;
+  for (const char* name : {"A", "B", "C"}) {
+    plans.push_back(Out.Path() + "in/" + name + ".pln");
+    WriteBytes(plans.back(), ReadBytes(Plan));
+  }
+  const auto olds = [&] {
+    for (const char* name : {"A", "B", "C"}) WriteBytes(Out.Path() + name + ".rte", "old");
+  };
+  const std::string question = "Overwrite exisiting file \"" + Out.Path();
+
+  olds();
+  EXPECT_EQ(Drop(plans, {Qt::Key_N, Qt::Key_A}),
+            (std::vector<std::string>{question + "A.rte\"", question + "B.rte\"", "Finished!"}));
+  EXPECT_EQ(ReadBytes(Out.Path() + "A.rte"), "old");
+  EXPECT_EQ(ReadBytes(Out.Path() + "B.rte"), Route);
+  EXPECT_EQ(ReadBytes(Out.Path() + "C.rte"), Route);
+
+  olds();
+  EXPECT_EQ(Drop(plans, {Qt::Key_O}),
+            (std::vector<std::string>{question + "A.rte\"", "Finished!"}));
+  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(ReadBytes(Out.Path() + name + ".rte"), "old");
+}
+
+// 300 failures: the box lists twenty, counts the rest, offers them all as details and fits on
+// the screen with its OK button.
+TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.Path()));
+  mkdir((Out.Path() + "in").c_str(), 0755);
+  std::vector<std::string> plans;
+  for (int i = 0; i < 300; ++i) {
+    plans.push_back(Out.Path() + "in/F" + std::to_string(1000 + i) + ".pln");
+    WriteBytes(plans.back(), "waypoint.0=X\r\n");
+  }
+  QString text, details;
+  QRect frame, screen, ok;
+  OnNextModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    text = box->text(), details = box->detailedText();
+    frame = box->frameGeometry();
+    screen = box->screen()->availableGeometry();
+    ok = QRect(box->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0)),
+               box->button(QMessageBox::Ok)->size());
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  FormMain->DropFileTarget1.Deliver(plans, 0, TPoint{});
+  EXPECT_EQ(text.count('\n'), 2 + 20);
+  EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\nF1019.pln: fewer than two waypoints\n... and 280 more"))
+      << text.toStdString();
+  EXPECT_EQ(details.count('\n'), 299);
+  EXPECT_TRUE(details.endsWith("F1299.pln: fewer than two waypoints"));
+  EXPECT_TRUE(screen.contains(frame)) << frame.height() << " on " << screen.height();
+  EXPECT_TRUE(screen.contains(ok));
 }
 
 TEST_F(MainWindow, FolderButtonSetsChosenFolderWithSeparatorAndCancelKeepsText) {

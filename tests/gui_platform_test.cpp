@@ -123,8 +123,8 @@ TEST(ErrorBox, FullStopOnlyAfterCharactersSortingAfterIt) {
 TEST(Dialogs, ConfirmDefaultsToYesAndEscapeAnswersNo) {
   const struct {
     Qt::Key key;
-    bool answer;
-  } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, false}, {Qt::Key_N, false}};
+    TModalResult answer;
+  } cases[] = {{Qt::Key_Return, mrYes}, {Qt::Key_Escape, mrNo}, {Qt::Key_N, mrNo}};
   for (const auto& c : cases) {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -146,6 +146,32 @@ TEST(Dialogs, ConfirmDefaultsToYesAndEscapeAnswersNo) {
     EXPECT_EQ(text, "Overwrite exisiting file \"/tmp/a.rte\"");
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+  }
+}
+
+TEST(Dialogs, ConfirmOfferingAllHasFourButtonsAndEscapeStaysNo) {
+  const struct {
+    QMessageBox::StandardButton click;  // NoButton: Escape
+    TModalResult answer;
+  } cases[] = {{QMessageBox::YesToAll, mrYesToAll}, {QMessageBox::NoToAll, mrNoToAll},
+               {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::NoButton, mrNo}};
+  for (const auto& c : cases) {
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    OnNextModal([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      text = box->text(), buttons = box->standardButtons();
+      EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
+      if (c.click == QMessageBox::NoButton)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->button(c.click)->click();
+    });
+    EXPECT_EQ(ConfirmDialog("Overwrite exisiting file \"/tmp/a.rte\"", true), c.answer);
+    EXPECT_EQ(text, "Overwrite exisiting file \"/tmp/a.rte\"");
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                           QMessageBox::NoToAll);
   }
 }
 

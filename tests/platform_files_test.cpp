@@ -1,6 +1,9 @@
 // Replacing a file only with a complete one, and telling files from folders.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -111,6 +114,65 @@ TEST(ReplaceFileWithLines, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
                             "cannot write " + fresh + ": the file is too large"}));
   EXPECT_EQ(ReadBytes(old), "old text\r\n");
   EXPECT_EQ(NamesIn(dir.Path), Names{"OLD.rte"});
+}
+
+TEST(FileIdentity, SameFileByAnyNameNothingForNothing) {
+  TTempFolder dir;
+  fs::create_directory(dir / "out");
+  WriteBytes(dir / "out" / "A.rte", "a");
+  WriteBytes(dir / "out" / "B.rte", "b");
+  const std::string a = FileIdentity((dir / "out" / "A.rte").string());
+  EXPECT_NE(a, "");
+  EXPECT_EQ(FileIdentity(dir.Path.string() + "/out//A.rte"), a);
+  EXPECT_EQ(FileIdentity((dir / "out" / ".." / "out" / "A.rte").string()), a);
+  EXPECT_NE(FileIdentity((dir / "out" / "B.rte").string()), a);
+  EXPECT_EQ(FileIdentity((dir / "out" / "C.rte").string()), "");
+}
+
+// A file system with room for bytes but none for another file: ENOSPC, for a reason other than
+// a full disk. Made real in a small tmpfs of a private mount namespace, in a child process.
+TEST(ReplaceFileWithLines, NoFreeInodesIsToldApartFromAFullDisk) {
+  TTempFolder dir;
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result;
+    const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    const std::string mount = dir.Path.string();
+    if (::unshare(flags) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("skarvel", mount.c_str(), "tmpfs", 0, "size=1m,nr_inodes=3") != 0) {
+      result = "skip: no private tmpfs here";
+    } else {
+      // Fill the inodes: the root and these files take them all.
+      for (int i = 0; i < 10; ++i) {
+        const std::string name = mount + "/f" + std::to_string(i);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) break;
+        ::close(fd);
+      }
+      result = ErrorOf([&] { ReplaceFileWithLines(Lines({"a"}), mount + "/ROUTE.rte"); });
+      ::umount(mount.c_str());
+    }
+    const bool sent =
+        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+    result.append(buffer, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result.substr(6);
+  EXPECT_NE(result.find("/ROUTE.rte: the disk has no room for more files (no free inodes)"),
+            std::string::npos)
+      << result;
 }
 
 TEST(RouteFileExists, AnyEntryCountsAndFoldersBehindLinksFail) {

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,8 +64,19 @@ std::string Reason(int error, bool writing) {
   }
 }
 
+// ENOSPC also comes when the file system has room for bytes but no more files: say which.
+bool OutOfInodes(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct statvfs fs {};
+  return ::statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 &&
+         (fs.f_favail == 0 || fs.f_ffree == 0) && fs.f_bavail > 0;
+}
+
 [[noreturn]] void Fail(const char* what, const std::string& path, int error, bool writing) {
-  throw EFileError(std::string("cannot ") + what + " " + path + ": " + Reason(error, writing));
+  if (error == ENOSPC && OutOfInodes(path))
+    throw EFileError(what, path, "the disk has no room for more files (no free inodes)");
+  throw EFileError(what, path, Reason(error, writing));
 }
 
 std::string ErrorText(const std::string& path, int error) {
@@ -425,6 +437,12 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 bool FolderExists(const std::string& path) {

@@ -28,17 +28,29 @@ QString FromLocal(const std::string& text) {
 
 }  // namespace
 
-bool ConfirmDialog(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromLocal(text),
-                  QMessageBox::Yes | QMessageBox::No, Owner());
+TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (offerAll) buttons |= QMessageBox::YesToAll | QMessageBox::NoToAll;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromLocal(text), buttons,
+                  Owner());
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return mrYes;
+    case QMessageBox::YesToAll:
+      return mrYesToAll;
+    case QMessageBox::NoToAll:
+      return mrNoToAll;
+    default:
+      return mrNo;
+  }
 }
 
-void InformationDialog(const std::string& text) {
+void InformationDialog(const std::string& text, const std::string& details) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), FromLocal(text),
                   QMessageBox::Ok, Owner());
+  if (!details.empty()) box.setDetailedText(FromLocal(details));
   box.exec();
 }
 

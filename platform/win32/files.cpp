@@ -33,7 +33,7 @@ std::string SystemReason(DWORD error) {
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& path, DWORD error) {
-  throw EFileError(std::string("cannot ") + what + " " + path + ": " + SystemReason(error));
+  throw EFileError(what, path, SystemReason(error));
 }
 
 class THandle {
@@ -261,6 +261,16 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
 bool FileExists(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string FileIdentity(const std::string& path) {
+  // Opening with no access right reads the identity of files that others hold open.
+  THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.Valid() || !::GetFileInformationByHandle(file.Get(), &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
 }
 
 bool FolderExists(const std::string& path) {

@@ -131,6 +131,27 @@ cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match not
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
 echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
 
+# The converter's own mistakes on Windows: an argument that names nothing, a run without a
+# plan, two plans for one route file.
+mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
+cp samples/EDDM-LOWW.pln "$tmp/cli/a/X.pln"
+cp samples/EDDM-LOWW.pln "$tmp/cli/b/X.pln"
+printf 'text\r\n' >"$tmp/cli/notes.txt"
+check_cli() {
+  local expected=$1 status=0
+  shift
+  (cd "$tmp/cli" && "$wine" "$OLDPWD/$product/cli/skarvel-convert.exe" "$@") >"$tmp/cli.txt" 2>&1 ||
+    status=$?
+  local said
+  said=$(tr -d '\r' <"$tmp/cli.txt")
+  [[ $status -eq 1 && "$said" == "$expected" ]] ||
+    fail "skarvel-convert.exe $* gave status $status and said: $said"
+}
+check_cli 'nothere.txt: no such file' nothere.txt
+check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
+check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
+echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
+
 # --- the 64-bit converter in a 64-bit prefix -------------------------------------------------
 if [[ "$arch" != win64 ]]; then
   wine_session_stop

@@ -119,6 +119,52 @@ drop_done
 same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "Return on the question did not replace the file"
 echo "60-gui-windows: drop converts, Escape keeps, Return replaces"
 
+# --- Yes to All and No to All while more than one plan is left -------------------------------
+for name in A B C; do cp samples/EDDM-LOWW.pln "$plans/$name.pln"; done
+olds() { for name in A B C; do printf 'old\r\n' >"$out/$name.rte"; done; }
+olds
+drop "$(winpath "$plans/A.pln")" "$(winpath "$plans/B.pln")" "$(winpath "$plans/C.pln")"
+wait_for 20 shown Confirm || fail "no question"
+[[ "$(probe buttons Confirm | tr '\n' ,)" == "&Yes,Yes to &All,&No,N&o to All," ]] ||
+  fail "the question's buttons: $(probe buttons Confirm | tr '\n' ,)"
+[[ "$(probe box Confirm)" == "Overwrite exisiting file \"$(winpath "$out/A.rte")\"" ]] ||
+  fail "the question said: $(probe box Confirm)"
+key Confirm Escape
+wait_for 20 eval '[[ "$(probe box Confirm)" == *B.rte\" ]]' || fail "no question for B.rte"
+probe click Confirm "Yes to &All"
+key Information Return
+drop_done
+[[ "$(cat "$out/A.rte")" == $'old\r' ]] || fail "Escape replaced A.rte"
+same_bytes "$out/B.rte" "$expected" && same_bytes "$out/C.rte" "$expected" ||
+  fail "Yes to All did not replace B.rte and C.rte"
+olds
+drop "$(winpath "$plans/A.pln")" "$(winpath "$plans/B.pln")" "$(winpath "$plans/C.pln")"
+wait_for 20 shown Confirm || fail "no question"
+probe click Confirm "N&o to All"
+key Information Return
+drop_done
+for name in A B C; do [[ "$(cat "$out/$name.rte")" == $'old\r' ]] || fail "No to All replaced $name.rte"; done
+rm "$out"/[ABC].rte "$plans"/[ABC].pln
+echo "60-gui-windows: Yes to All and No to All answer the rest of the drop, Escape stays No"
+
+# --- a long list of failures: twenty lines, the rest counted, the box within the screen -------
+mkdir "$plans/many"
+failing=()
+for i in $(seq 100 139); do
+  name="$plans/many/$(for _ in {1..9}; do printf 'Long plan name %s ' "$i"; done).pln"
+  printf 'waypoint.0=X\r\n' >"$name"
+  failing+=("$(winpath "$name")")
+done
+drop "${failing[@]}"
+wait_for 20 shown Information || fail "no \"Finished!\" box"
+[[ "$(probe onscreen Information)" == 1 ]] || fail "the box leaves the screen: $(probe onscreen Information)"
+message=$(probe box Information)
+[[ "$message" == Finished!* && "$message" == *"... and 20 more" ]] || fail "the box said: $message"
+key Information Return
+drop_done
+rm -r "$plans/many"
+echo "60-gui-windows: 40 failures listed as 20 and a count, the box on the screen"
+
 # --- the folder browser, cancelled ------------------------------------------------------------
 W=$(window "$captionPattern")
 xdotool mousemove --window "$W" 403 67 click 1

@@ -4,6 +4,10 @@
 //   window_probe text CAPTION            prints the folder box's text
 //   window_probe enabled CAPTION         prints 1 while the window takes input, 0 under a modal box
 //   window_probe box CAPTION             prints the text of the message box of that caption
+//   window_probe buttons CAPTION         prints the labels of that box's buttons, one a line
+//   window_probe click CAPTION LABEL     clicks the button of that box with that label
+//   window_probe onscreen CAPTION        prints 1 when that box lies within the screen's work
+//                                        area, else its rectangle and the work area's
 //   window_probe drop CAPTION PATH...    drags the files onto the window with OLE, as the shell
 //                                        does, and prints the effect the window answered
 //
@@ -144,6 +148,39 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string command = argv[1];
+  if (command == "buttons" || command == "click" || command == "onscreen") {
+    HWND box = ::FindWindowA("#32770", argv[2]);
+    if (!box) {
+      std::printf("no box\n");
+      return 2;
+    }
+    if (command == "onscreen") {
+      RECT frame, work;
+      ::GetWindowRect(box, &frame);
+      ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+      const bool inside = frame.left >= work.left && frame.top >= work.top &&
+                          frame.right <= work.right && frame.bottom <= work.bottom;
+      if (inside)
+        std::printf("1\n");
+      else
+        std::printf("box %ld %ld %ld %ld, work area %ld %ld %ld %ld\n", frame.left, frame.top,
+                    frame.right, frame.bottom, work.left, work.top, work.right, work.bottom);
+      return 0;
+    }
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char kind[32] = "", label[256] = "";
+      ::GetClassNameA(child, kind, sizeof kind);
+      if (::lstrcmpiA(kind, "Button") != 0) continue;
+      ::GetWindowTextA(child, label, sizeof label);
+      if (command == "buttons") {
+        std::printf("%s\n", label);
+      } else if (argc > 3 && std::strcmp(label, argv[3]) == 0) {
+        ::PostMessageA(child, BM_CLICK, 0, 0);
+        return 0;
+      }
+    }
+    return command == "buttons" ? 0 : 1;
+  }
   if (command == "box") {
     // A message box is a dialog; its text is the static control 0xFFFF.
     HWND box = ::FindWindowA("#32770", argv[2]);
@@ -151,10 +188,10 @@ int main(int argc, char** argv) {
       std::printf("no box\n");
       return 2;
     }
-    char text[1024] = "";
-    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof text,
-                   reinterpret_cast<LPARAM>(text));
-    std::printf("%s\n", text);
+    std::vector<char> text(65536);
+    ::SendMessageA(::GetDlgItem(box, 0xFFFF), WM_GETTEXT, text.size(),
+                   reinterpret_cast<LPARAM>(text.data()));
+    std::printf("%s\n", text.data());
     return 0;
   }
   HWND window = ::FindWindowA("TFormMain", argv[2]);
