@@ -1,7 +1,6 @@
 // Batch conversion of dropped files: every plan among the paths becomes a route file.
 #include "app/batch.h"
 
-#include <cstring>
 #include <exception>
 #include <map>
 #include <new>
@@ -10,24 +9,17 @@
 #include "core/errors.h"
 #include "core/plan.h"
 #include "core/text.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 
 namespace skarvel {
 
 namespace {
 
-bool IsSeparator(char c) { return c != '\0' && std::strchr(kPathSeparators, c) != nullptr; }
-
-std::size_t LastSeparator(std::string_view path) {
-  for (std::size_t i = path.size(); i > 0; --i)
-    if (IsSeparator(path[i - 1])) return i - 1;
-  return std::string_view::npos;
-}
-
 // The folder text as given, with a separator added when it lacks one: "C:\Out" and ROUTE.pln
 // must not give C:\OutROUTE.rte. The empty text stays empty, for the current folder.
 std::string WithFinalSeparator(std::string folder) {
-  if (!folder.empty() && !IsSeparator(folder.back())) folder += kFolderSeparator;
+  if (!folder.empty() && !IsPathSeparator(folder.back())) folder += kFolderSeparator;
   return folder;
 }
 
@@ -52,7 +44,8 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
   std::size_t failures = 0;
   for (const TEntryReport& report : reports) {
     if (report.Outcome != TEntryOutcome::Failed) continue;
-    const std::string line = EscapeControlBytes(ExtractFileName(report.Path) + ": " + report.Reason);
+    const std::string line =
+        EscapeControlBytes(ExtractFileName(report.Path) + ": " + report.Reason);
     if (failures < kFinishedLines) message += (failures == 0 ? "\n\n" : "\n") + line;
     all += (failures == 0 ? "" : "\n") + line;
     ++failures;
@@ -147,6 +140,8 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
       }
       TOverwriteAnswer answer = answerToAll;
       if (!answeredAll) {
+        // "exisiting" is the question's established wording, misspelling included: do not
+        // correct it.
         answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
         if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
           answeredAll = true;
@@ -196,35 +191,6 @@ std::string EscapeControlBytes(std::string_view text) {
     }
   }
   return escaped;
-}
-
-std::string StripExtension(std::string_view name) {
-  for (std::size_t i = name.size(); i > 0; --i) {
-    const char c = name[i - 1];
-    if (c == '.') return std::string(name.substr(0, i - 1));
-    // The backslash ends the scan on every platform, so "old.d\route" stays whole; "/" does
-    // only where it is the folder separator. ":" never does.
-    if (c == '\\' || c == kFolderSeparator) break;
-  }
-  return std::string(name);
-}
-
-std::string ExtractFilePath(std::string_view path) {
-  const std::size_t at = LastSeparator(path);
-  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
-}
-
-std::string ExtractFileName(std::string_view path) {
-  const std::size_t at = LastSeparator(path);
-  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
-}
-
-std::string ExtractFileExt(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  const std::size_t at = LastSeparator(path);
-  if (at != std::string_view::npos && at > dot) return {};
-  return std::string(path.substr(dot));
 }
 
 }  // namespace skarvel

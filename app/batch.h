@@ -21,10 +21,10 @@ class TBatchUser {
   // The output folder text for the plan at planPath; read anew for every plan. A text that
   // does not end in a separator gets kFolderSeparator; the empty text means the current folder.
   virtual std::string OutputFolder(const std::string& planPath) = 0;
-  // The overwrite question ("Overwrite exisiting file "<path>""). Asked at most once per plan,
-  // only for plans that converted; No gives the plan the outcome Kept. offerAll is true while
-  // more than one plan of the batch is left (this one included): then Yes to All and No to All
-  // may be answered too, and no later plan of the batch is asked.
+  // The overwrite question ("Overwrite exisiting file "<path>"", misspelt on purpose). Asked at
+  // most once per plan, only for plans that converted; No gives the plan the outcome Kept. offerAll
+  // is true while more than one plan of the batch is left (this one included): then Yes to All and
+  // No to All may be answered too, and no later plan of the batch is asked.
   virtual TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) = 0;
   // The final message of every batch: "Finished!", then a line per plan that failed, at most
   // kFinishedLines of them and then "... and N more". details is empty, or every failure line
@@ -56,17 +56,5 @@ std::string EscapeControlBytes(std::string_view text);
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
 // number out of range, what is wrong with an XML plan).
 std::string RouteFromPlanBytes(std::string bytes, TLineList& route);
-
-// Name without its extension: "a.b.pln" gives "a.b"; a name with no "." after its last
-// backslash (or the platform's folder separator) is returned unchanged.
-std::string StripExtension(std::string_view name);
-
-// File-name parts, split at the platform's separators (kPathSeparators):
-// the folder part up to and including the last separator, the empty text when there is none;
-std::string ExtractFilePath(std::string_view path);
-// the part after the last separator, the whole path when there is none;
-std::string ExtractFileName(std::string_view path);
-// the part from the last "." on when no separator follows it, dot included; empty otherwise.
-std::string ExtractFileExt(std::string_view path);
 
 }  // namespace skarvel

@@ -8,6 +8,7 @@
 #include "app/glyphs.h"
 #include "app/versioninfo.h"
 #include "platform/dialogs.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -80,7 +81,7 @@ void TFormMain::FormCreate(TObject*) {
   const std::string executable = ExecutablePath();
   // The default is the executable's folder with its final separator.
   EditPath.SetText(SettingsFile->ReadString("main", "path", ExtractFilePath(executable)));
-  if (Win32Platform() == VER_PLATFORM_WIN32_NT)
+  if (Win32Platform() == kPlatformWin32Nt)
     SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 

@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 #include "skarvel_version.h"
 
@@ -190,15 +191,22 @@ int ConvertFiles(const TOptions& options) {
   return anyPlan ? status : kExitNotWritten;
 }
 
+// Why a stream call failed: errno, cleared just before the call, when the call set it (the C
+// library need not); otherwise the plain fallback rather than a stale, unrelated reason.
+std::string StreamReason(const char* fallback) {
+  return errno != 0 ? std::strerror(errno) : fallback;
+}
+
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
   std::string bytes;
   char buffer[65536];
   std::size_t got;
+  errno = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
   if (std::ferror(stdin)) {
-    PrintLine(std::string("standard input: cannot read: ") + std::strerror(errno));
+    PrintLine("standard input: cannot read: " + StreamReason("read error"));
     return kExitNotWritten;
   }
   TLineList route;
@@ -207,11 +215,12 @@ int ConvertStandardStreams() {
     PrintLine("standard input: " + reason);
     return kExitNotWritten;
   }
+  errno = 0;
   const bool written = route.WriteText([](const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stdout) == size;
   });
   if (!written || std::fflush(stdout) != 0) {
-    PrintLine(std::string("standard output: cannot write: ") + std::strerror(errno));
+    PrintLine("standard output: cannot write: " + StreamReason("write error"));
     return kExitNotWritten;
   }
   return kExitDone;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/linelist.h"
+#include "platform/filenames.h"  // the paths these functions take
 
 namespace skarvel {
 
@@ -87,11 +88,5 @@ std::string FileIdentity(const std::string& path);
 
 // True when path names an existing folder.
 bool FolderExists(const std::string& path);
-
-// The characters that end a folder part in a path: backslash and ":" on Windows, "/" elsewhere.
-extern const char kPathSeparators[];
-// The separator put after a folder text that does not end in one: backslash on Windows, "/"
-// elsewhere.
-extern const char kFolderSeparator;
 
 }  // namespace skarvel

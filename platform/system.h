@@ -6,15 +6,16 @@
 
 namespace skarvel {
 
-// The platform identifier of the Windows NT family.
-constexpr int VER_PLATFORM_WIN32_NT = 2;
+// The platform identifier of the Windows NT family, VER_PLATFORM_WIN32_NT. Not that name:
+// <windows.h> defines it as a macro.
+constexpr int kPlatformWin32Nt = 2;
 
 // Full path of the running executable, 8-bit text. Win32: GetModuleFileNameA(NULL, ...).
 // Linux: /proc/self/exe resolved.
 std::string ExecutablePath();
 
 // The running system's platform identifier. Win32: dwPlatformId of GetVersionExA (2 on the NT
-// family, 1 on Windows 9x). Linux reports VER_PLATFORM_WIN32_NT, so the caption shows the version.
+// family, 1 on Windows 9x). Linux reports kPlatformWin32Nt, so the caption shows the version.
 int Win32Platform();
 
 // Where the settings file lives. Win32: "setting.ini" in the executable's folder. Linux, where

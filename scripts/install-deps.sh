@@ -18,14 +18,15 @@ if ! $linux_only; then
 fi
 
 # The Linux build, its tests, benchmarks and fuzzers, the Linux window's X tests, and the
-# Linux package (dpkg-shlibdeps reads its dependencies from the binaries).
+# Linux package (dpkg-shlibdeps, in dpkg-dev, reads its dependencies from the binaries).
 packages=(
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
   qt6-base-dev libgl-dev libpugixml-dev dpkg-dev file
   xvfb xauth xdotool x11-utils imagemagick x11-apps
 )
-# The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
+# The Windows builds (mingw-w64, pugixml's source unpacked by dpkg-dev) and running them (Wine,
+# 64-bit and 32-bit).
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine64 wine32:i386 fonts-wine
@@ -34,6 +35,7 @@ if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
+if $linux_only; then exit 0; fi
 
 # pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
 # from Debian's source package, unpacked outside the repository (CMake builds it as a static

@@ -15,11 +15,11 @@
 namespace skarvel {
 namespace {
 
-using testing::Joined;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TTempFolder;
-using testing::WriteBytes;
+using test::Joined;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -97,40 +97,6 @@ class BatchTest : public ::testing::Test {
 };
 
 using O = TEntryOutcome;
-
-TEST(StripExtension, Table) {
-  EXPECT_EQ(StripExtension("KSEA-KPDX.pln"), "KSEA-KPDX");
-  EXPECT_EQ(StripExtension("a.b.pln"), "a.b");
-  EXPECT_EQ(StripExtension("route"), "route");
-  EXPECT_EQ(StripExtension(".pln"), "");
-  EXPECT_EQ(StripExtension("old.d\\route"), "old.d\\route");
-  EXPECT_EQ(StripExtension(""), "");
-  EXPECT_EQ(StripExtension("route."), "route");
-  EXPECT_EQ(StripExtension("c:a.pln"), "c:a");  // ":" ends no scan
-}
-
-TEST(FileNameParts, SplitAtThePlatformSeparators) {
-  if (kFolderSeparator != '/') GTEST_SKIP() << "the table is written with \"/\"";
-  EXPECT_STREQ(kPathSeparators, "/");
-  EXPECT_EQ(StripExtension("old.d/route"), "old.d/route");
-
-  EXPECT_EQ(ExtractFileExt("/in/ROUTE.PLN"), ".PLN");
-  EXPECT_EQ(ExtractFileExt("/in/a.b.pln"), ".pln");
-  EXPECT_EQ(ExtractFileExt("/in/.pln"), ".pln");
-  EXPECT_EQ(ExtractFileExt("/in.d/route"), "");
-  EXPECT_EQ(ExtractFileExt("/in/x.pln/"), "");
-  EXPECT_EQ(ExtractFileExt("route"), "");
-  EXPECT_EQ(ExtractFileExt("a\\b.pln"), ".pln");  // the backslash is an ordinary character here
-
-  EXPECT_EQ(ExtractFileName("/in/ROUTE.pln"), "ROUTE.pln");
-  EXPECT_EQ(ExtractFileName("ROUTE.pln"), "ROUTE.pln");
-  EXPECT_EQ(ExtractFileName("/in/"), "");
-  EXPECT_EQ(ExtractFileName("c:\\in\\ROUTE.pln"), "c:\\in\\ROUTE.pln");
-
-  EXPECT_EQ(ExtractFilePath("/in/ROUTE.pln"), "/in/");
-  EXPECT_EQ(ExtractFilePath("ROUTE.pln"), "");
-  EXPECT_EQ(ExtractFilePath("/ROUTE.pln"), "/");
-}
 
 TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
   fs::create_directory(In / "in" / "folder");
@@ -442,7 +408,7 @@ TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   WriteBytes(OutFile("ROUTE.rte"), old);
   const std::string plan = Plan("ROUTE.pln"), next = Plan("NEXT.pln");
   // The route text is 299 bytes: no file may grow beyond 100, so both saves fail midway.
-  const std::string message = testing::WithFileSizeLimit(100, [&] {
+  const std::string message = test::WithFileSizeLimit(100, [&] {
     TScriptedUser user(OutFolder(), {A::Yes});
     ConvertDroppedFiles({plan, next}, user);
     return user.Messages.empty() ? std::string() : user.Messages[0];

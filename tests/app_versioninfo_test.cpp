@@ -1,12 +1,9 @@
 // Version information read from real and crafted executables: our own ELF build, the Windows
 // builds, and PE/ELF files made here around hand-built version blocks.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -17,6 +14,7 @@
 #include "app/versioninfo.h"
 #include "platform/version.h"
 #include "skarvel_version.h"
+#include "test_files.h"
 
 namespace skarvel {
 namespace {
@@ -220,21 +218,15 @@ std::string ElfImage(const std::string& block, const std::string& name = ".skarv
 
 class VersionFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/skarvel-version-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   std::string Write(const std::string& bytes, const std::string& name = "file.exe") {
     const std::string path = (Dir / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::WriteBytes(path, bytes);
     return path;
   }
   std::vector<std::string> LinesOfBytes(const std::string& bytes) {
     return ReadLines(Write(bytes));
   }
-  fs::path Dir;
+  test::TTempFolder Dir;
 };
 
 // ---- our own executables -------------------------------------------------------------------
@@ -358,7 +350,7 @@ TEST_F(VersionFile, FilesWithoutAUsableBlockGiveNothing) {
     EXPECT_EQ(GetFileVersion(path), "");
   }
   EXPECT_EQ(ReadLines((Dir / "missing.exe").string()), std::vector<std::string>{});
-  EXPECT_EQ(ReadLines(Dir.string()), std::vector<std::string>{});
+  EXPECT_EQ(ReadLines(Dir.Path.string()), std::vector<std::string>{});
 }
 
 TEST_F(VersionFile, EveryTruncationGivesNothing) {
@@ -370,24 +362,42 @@ TEST_F(VersionFile, EveryTruncationGivesNothing) {
   }
 }
 
-TEST_F(VersionFile, CorruptNodeLengthsEndTheSearchWithoutHarm) {
-  // The translation comes after the string table: a broken table can hide it, never crash.
+TEST_F(VersionFile, CorruptNodeLengthsLoseOnlyWhatTheyCover) {
+  // A broken string table or value node loses its text and nothing else: the translation, a
+  // sibling of the table, still names the language. A value longer than its node ends with it.
   const std::string good = SimpleBlock(u"2.3.4.5");
   const std::size_t table = good.find(Utf16(u"040904E4")) - 6;
   const std::size_t value = good.find(Utf16(u"FileVersion")) - 6;
-  const std::pair<std::size_t, std::uint16_t> cases[] = {
-      {table, 0},                            // a zero-length node
-      {table, 5},                            // shorter than a node header
-      {table, 0x7FFF},                       // beyond its parent
-      {value, 0},      {value + 2, 0x7FFF},  // the value claims more than the node holds
+  const struct {
+    std::size_t At;
+    std::uint16_t Length;
+    const char* FileVersion;
+  } cases[] = {
+      {table, 0, ""},                  // a zero-length node
+      {table, 5, ""},                  // shorter than a node header
+      {table, 0x7FFF, ""},             // beyond its parent
+      {value, 0, ""},                  // the value's node is empty
+      {value + 2, 0x7FFF, "2.3.4.5"},  // the value claims more than its node holds
   };
-  for (const auto& [at, length] : cases) {
-    SCOPED_TRACE(testing::Message() << at << " " << length);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.At << " " << c.Length);
     std::string block = good;
-    block[at] = static_cast<char>(length & 0xFF);
-    block[at + 1] = static_cast<char>(length >> 8);
-    const std::vector<std::string> lines = LinesOfBytes(PeImage(block, true));
-    EXPECT_TRUE(lines.empty() || lines.size() == 11u);
+    block[c.At] = static_cast<char>(c.Length & 0xFF);
+    block[c.At + 1] = static_cast<char>(c.Length >> 8);
+    const std::vector<std::string> expected = {
+        "CompanyName=",
+        "FileDescription=",
+        std::string("FileVersion=") + c.FileVersion,
+        "InternalName=",
+        "LegalCopyright=",
+        "LegalTradeMarks=",
+        "OriginalFilename=",
+        "ProductName=",
+        "ProductVersion=",
+        "Comments=",
+        "Language:English (United States)",
+    };
+    EXPECT_EQ(LinesOfBytes(PeImage(block, true)), expected);
   }
 }
 

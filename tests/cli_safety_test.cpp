@@ -17,10 +17,10 @@
 namespace skarvel {
 namespace {
 
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TTempFolder;
-using testing::WriteBytes;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -12,7 +12,7 @@
 namespace skarvel {
 namespace {
 
-using testing::ReadBytes;
+using test::ReadBytes;
 
 struct TResult {
   bool Converted;

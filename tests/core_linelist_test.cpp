@@ -23,11 +23,11 @@ TLineList FromText(std::string_view bytes) {
   return list;
 }
 
-using testing::ReadBytes;
+using test::ReadBytes;
 
 class LineListFile : public ::testing::Test {
  protected:
-  testing::TTempFolder Folder;
+  test::TTempFolder Folder;
   const fs::path& Dir = Folder.Path;
 };
 

@@ -11,7 +11,7 @@
 namespace skarvel {
 namespace {
 
-using testing::ReadBytes;
+using test::ReadBytes;
 
 TEST(IsXmlPlan, FirstCharacterAfterByteOrderMarkAndXmlSpaceDecides) {
   struct TCase {

@@ -13,7 +13,7 @@
 namespace skarvel {
 namespace {
 
-using testing::ReadBytes;
+using test::ReadBytes;
 
 const std::string kXmlData = SKARVEL_TEST_DATA "/xml/";
 

@@ -23,6 +23,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "platform/filenames.h"
 #include "platform/system.h"
 #include "qt_test_support.h"
 #include "skarvel_version.h"
@@ -39,7 +40,7 @@ using test::WriteBytes;
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_CONFIG_HOME", Config.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", Config.FolderText().c_str(), 1);
     Application.SetTitle("Skarvel");
   }
   void TearDown() override {
@@ -123,7 +124,7 @@ class MainWindow : public testing::Test {
     return shown;
   }
 
-  std::string SettingsPath() const { return Config.Path() + "skarvel/setting.ini"; }
+  std::string SettingsPath() const { return Config.FolderText() + "skarvel/setting.ini"; }
 
   TTempFolder Config;
   TTempFolder Out;
@@ -137,7 +138,10 @@ TEST_F(MainWindow, FirstStartShowsExecutableFolderAndSavesIt) {
   const std::string folder = ExtractFilePath(ExecutablePath());
   ASSERT_EQ(folder.back(), '/');
   EXPECT_EQ(Edit()->text().toStdString(), folder);
-  EXPECT_TRUE(Edit()->hasFocus() || QApplication::focusWidget() == nullptr);
+  // The folder box is the first control that takes the focus, so it has it once the window is
+  // active.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  EXPECT_TRUE(Edit()->hasFocus());
   Close();
   EXPECT_EQ(ReadBytes(SettingsPath()), "[main]\npath=" + folder + "\n");
 }
@@ -148,16 +152,17 @@ TEST_F(MainWindow, CaptionCarriesTheExecutablesFileVersion) {
 }
 
 TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {
-  mkdir((Config.Path() + "skarvel").c_str(), 0700);
+  mkdir((Config.FolderText() + "skarvel").c_str(), 0700);
   WriteBytes(SettingsPath(), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
   Start();
   EXPECT_EQ(Edit()->text(), "") << "a present but empty key is not the default";
-  Edit()->setText(QString::fromStdString(Out.Path()));
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
   Close();
-  EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=" + Out.Path() + "\r\nzoom=2\r\n");
+  EXPECT_EQ(ReadBytes(SettingsPath()),
+            "# mine\r\n[main]\r\npath=" + Out.FolderText() + "\r\nzoom=2\r\n");
 
   Start();
-  EXPECT_EQ(Edit()->text().toStdString(), Out.Path());
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText());
   Edit()->clear();  // emptied by the user: saved empty, back empty
   Close();
   EXPECT_EQ(ReadBytes(SettingsPath()), "# mine\r\n[main]\r\npath=\r\nzoom=2\r\n");
@@ -167,7 +172,7 @@ TEST_F(MainWindow, SettingsRoundTripKeepsEmptyValuesAndOtherLines) {
 
 TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
   // A regular file where the settings folder should be stops even root.
-  WriteBytes(Config.Path() + "skarvel", "");
+  WriteBytes(Config.FolderText() + "skarvel", "");
   Start();
   QString caption, text;
   OnNextModal([&](QWidget* dialog) {
@@ -182,30 +187,30 @@ TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
 
 TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  WriteBytes(Out.Path() + "notes.txt", "not a plan");
-  const auto shown = Drop({Out.Path() + "notes.txt", Plan});
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  WriteBytes(Out.FolderText() + "notes.txt", "not a plan");
+  const auto shown = Drop({Out.FolderText() + "notes.txt", Plan});
   EXPECT_EQ(shown, std::vector<std::string>{"Finished!"});
-  EXPECT_EQ(ReadBytes(Out.Path() + "EDDM-LOWW.rte"), Route);
-  EXPECT_FALSE(std::ifstream(Out.Path() + "notes.rte").good());
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "EDDM-LOWW.rte"), Route);
+  EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
 }
 
 // Files dropped on any control land on the form, as with the window's drop target on Windows: the
 // folder box in particular must not take them as text.
 TEST_F(MainWindow, DropOnAnyControlConvertsAndLeavesTheFolderBoxAlone) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string target = Out.FolderText() + "EDDM-LOWW.rte";
   for (const char* name : {"Label1", "Label2", "EditPath", "SpeedButton1", ""}) {
     const QWidget* control = *name ? Find<QWidget>(name) : nullptr;
     ASSERT_TRUE(control || !*name) << name;
     // The empty name stands for the form's own background, below the folder box.
-    const QPoint at = control ? control->geometry().center()
-                              : QPoint(Window->width() / 2, Window->height() - 4);
+    const QPoint at =
+        control ? control->geometry().center() : QPoint(Window->width() / 2, Window->height() - 4);
     std::remove(target.c_str());
     EXPECT_EQ(Drop({Plan}, {}, at), std::vector<std::string>{"Finished!"}) << name;
     EXPECT_EQ(ReadBytes(target), Route) << name;
-    EXPECT_EQ(Edit()->text().toStdString(), Out.Path()) << name;
+    EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText()) << name;
   }
 }
 
@@ -216,8 +221,8 @@ TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
   } cases[] = {
       {Qt::Key_Return, true}, {Qt::Key_Y, true}, {Qt::Key_N, false}, {Qt::Key_Escape, false}};
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  const std::string target = Out.Path() + "EDDM-LOWW.rte";
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string target = Out.FolderText() + "EDDM-LOWW.rte";
   for (const auto& c : cases) {
     WriteBytes(target, "old route\r\n");
     const auto shown = Drop({Plan}, {c.key});
@@ -230,40 +235,41 @@ TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
 
 TEST_F(MainWindow, YesToAllAndNoToAllThroughTheRealDialog) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  mkdir((Out.Path() + "in").c_str(), 0755);
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  mkdir((Out.FolderText() + "in").c_str(), 0755);
   std::vector<std::string> plans;
   for (const char* name : {"A", "B", "C"}) {
-    plans.push_back(Out.Path() + "in/" + name + ".pln");
+    plans.push_back(Out.FolderText() + "in/" + name + ".pln");
     WriteBytes(plans.back(), ReadBytes(Plan));
   }
   const auto olds = [&] {
-    for (const char* name : {"A", "B", "C"}) WriteBytes(Out.Path() + name + ".rte", "old");
+    for (const char* name : {"A", "B", "C"}) WriteBytes(Out.FolderText() + name + ".rte", "old");
   };
-  const std::string question = "Overwrite exisiting file \"" + Out.Path();
+  const std::string question = "Overwrite exisiting file \"" + Out.FolderText();
 
   olds();
   EXPECT_EQ(Drop(plans, {Qt::Key_N, Qt::Key_A}),
             (std::vector<std::string>{question + "A.rte\"", question + "B.rte\"", "Finished!"}));
-  EXPECT_EQ(ReadBytes(Out.Path() + "A.rte"), "old");
-  EXPECT_EQ(ReadBytes(Out.Path() + "B.rte"), Route);
-  EXPECT_EQ(ReadBytes(Out.Path() + "C.rte"), Route);
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "A.rte"), "old");
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "B.rte"), Route);
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "C.rte"), Route);
 
   olds();
   EXPECT_EQ(Drop(plans, {Qt::Key_O}),
             (std::vector<std::string>{question + "A.rte\"", "Finished!"}));
-  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(ReadBytes(Out.Path() + name + ".rte"), "old");
+  for (const char* name : {"A", "B", "C"})
+    EXPECT_EQ(ReadBytes(Out.FolderText() + name + ".rte"), "old");
 }
 
 // 300 failures: the box lists twenty, counts the rest, offers them all as details and fits on
 // the screen with its OK button.
 TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
   Start();
-  Edit()->setText(QString::fromStdString(Out.Path()));
-  mkdir((Out.Path() + "in").c_str(), 0755);
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  mkdir((Out.FolderText() + "in").c_str(), 0755);
   std::vector<std::string> plans;
   for (int i = 0; i < 300; ++i) {
-    plans.push_back(Out.Path() + "in/F" + std::to_string(1000 + i) + ".pln");
+    plans.push_back(Out.FolderText() + "in/F" + std::to_string(1000 + i) + ".pln");
     WriteBytes(plans.back(), "waypoint.0=X\r\n");
   }
   QString text, details;
@@ -280,7 +286,8 @@ TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
   });
   FormMain->DropFileTarget1.Deliver(plans, 0, TPoint{});
   EXPECT_EQ(text.count('\n'), 2 + 20);
-  EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n"))
+      << text.toStdString();
   EXPECT_TRUE(text.endsWith("\nF1019.pln: fewer than two waypoints\n... and 280 more"))
       << text.toStdString();
   EXPECT_EQ(details.count('\n'), 299);
@@ -294,26 +301,26 @@ TEST_F(MainWindow, FolderButtonSetsChosenFolderWithSeparatorAndCancelKeepsText) 
   auto* button = Find<QToolButton>("SpeedButton1");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-  mkdir((Out.Path() + "routes").c_str(), 0755);
+  mkdir((Out.FolderText() + "routes").c_str(), 0755);
 
   Edit()->setText("/no/such/folder");
   OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(Edit()->text(), "/no/such/folder");
 
-  Edit()->setText(QString::fromStdString(Out.Path()));
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
   QString start, title;
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(browser, nullptr);
     title = browser->windowTitle(), start = browser->directory().absolutePath() + "/";
-    browser->setDirectory(QString::fromStdString(Out.Path() + "routes"));
+    browser->setDirectory(QString::fromStdString(Out.FolderText() + "routes"));
     static_cast<QDialog*>(browser)->accept();
   });
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(title, "Select an output folder");
-  EXPECT_EQ(start.toStdString(), Out.Path()) << "an existing folder is selected at the start";
-  EXPECT_EQ(Edit()->text().toStdString(), Out.Path() + "routes/");
+  EXPECT_EQ(start.toStdString(), Out.FolderText()) << "an existing folder is selected at the start";
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText() + "routes/");
 }
 
 // The stored layout scaled by one factor: whatever the font, no control clips or overlaps.

@@ -27,7 +27,7 @@ using test::WriteBytes;
 
 TEST(IniFile, ReadsLikeWindows) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "setting.ini";
+  const std::string file = temp.FolderText() + "setting.ini";
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadString("main", "path", "/opt/skarvel/"), "/opt/skarvel/") << "no file";
 
@@ -53,7 +53,7 @@ TEST(IniFile, ReadsLikeWindows) {
 
 TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "setting.ini";
+  const std::string file = temp.FolderText() + "setting.ini";
   WriteBytes(file,
              "; kept\r\n[Main]\r\nwidth = 3\r\nPath=/old/\r\n\r\n[other]\r\npath=x\r\nno break");
   TIniFile ini(file);
@@ -71,7 +71,7 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
 
 TEST(IniFile, FirstWriteCreatesFolderAndFile) {
   TTempFolder temp;
-  const std::string file = temp.Path() + "config/skarvel/setting.ini";
+  const std::string file = temp.FolderText() + "config/skarvel/setting.ini";
   TIniFile ini(file);
   ini.WriteString("main", "path", "/home/pilot/");
   EXPECT_EQ(ReadBytes(file), "[main]\npath=/home/pilot/\n");
@@ -80,8 +80,8 @@ TEST(IniFile, FirstWriteCreatesFolderAndFile) {
 TEST(IniFile, UnwritableFileThrowsWithItsName) {
   TTempFolder temp;
   // A regular file where the settings folder should be: a real failure even for root.
-  WriteBytes(temp.Path() + "blocker", "");
-  const std::string file = temp.Path() + "blocker/skarvel/setting.ini";
+  WriteBytes(temp.FolderText() + "blocker", "");
+  const std::string file = temp.FolderText() + "blocker/skarvel/setting.ini";
   TIniFile ini(file);
   try {
     ini.WriteString("main", "path", "/x/");
@@ -153,8 +153,11 @@ TEST(Dialogs, ConfirmOfferingAllHasFourButtonsAndEscapeStaysNo) {
   const struct {
     QMessageBox::StandardButton click;  // NoButton: Escape
     TModalResult answer;
-  } cases[] = {{QMessageBox::YesToAll, mrYesToAll}, {QMessageBox::NoToAll, mrNoToAll},
-               {QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::NoButton, mrNo}};
+  } cases[] = {{QMessageBox::YesToAll, mrYesToAll},
+               {QMessageBox::NoToAll, mrNoToAll},
+               {QMessageBox::Yes, mrYes},
+               {QMessageBox::No, mrNo},
+               {QMessageBox::NoButton, mrNo}};
   for (const auto& c : cases) {
     QString text;
     QMessageBox::StandardButtons buttons;
@@ -170,8 +173,8 @@ TEST(Dialogs, ConfirmOfferingAllHasFourButtonsAndEscapeStaysNo) {
     });
     EXPECT_EQ(ConfirmDialog("Overwrite exisiting file \"/tmp/a.rte\"", true), c.answer);
     EXPECT_EQ(text, "Overwrite exisiting file \"/tmp/a.rte\"");
-    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
-                           QMessageBox::NoToAll);
+    EXPECT_EQ(buttons,
+              QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll);
   }
 }
 
@@ -192,7 +195,7 @@ TEST(Dialogs, InformationHasOneOkButton) {
 
 TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
   TTempFolder temp;
-  mkdir((temp.Path() + "out").c_str(), 0755);
+  mkdir((temp.FolderText() + "out").c_str(), 0755);
   QString title, start;
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
@@ -200,17 +203,18 @@ TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
     title = browser->windowTitle(), start = browser->directory().absolutePath();
     browser->reject();
   });
-  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.Path()));
+  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()));
   EXPECT_EQ(title, "Select an output folder");
-  EXPECT_EQ(start + "/", QString::fromStdString(temp.Path()));
+  EXPECT_EQ(start + "/", QString::fromStdString(temp.FolderText()));
 
   OnNextModal([&](QWidget* dialog) {
     auto* browser = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(browser, nullptr);
-    browser->setDirectory(QString::fromStdString(temp.Path() + "out"));
+    browser->setDirectory(QString::fromStdString(temp.FolderText() + "out"));
     static_cast<QDialog*>(browser)->accept();  // QFileDialog hides it
   });
-  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.Path()), temp.Path() + "out");
+  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()),
+            temp.FolderText() + "out");
 }
 
 // Sends a drag-enter and a drop carrying urls, as a file manager does, and returns whether the
@@ -268,6 +272,30 @@ TEST(DropFileTarget, DeliversLocalFilesInOrderAsCopies) {
   target.Unregister();
   EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction));
   form.Close();
+}
+
+TEST(DropFileTarget, RegisteringAgainLeavesTheEarlierForm) {
+  TForm first, second;
+  TDropFileTarget target(first, "DropFileTarget1");
+  int drops = 0;
+  target.OnDrop = [&](TObject*, TShiftState, TPoint, int&) { ++drops; };
+  first.SetCaption("first form");
+  second.SetCaption("second form");
+  first.Show();
+  second.Show();
+  QWidget* firstWidget = test::TopLevel("first form");
+  QWidget* secondWidget = test::TopLevel("second form");
+  ASSERT_NE(firstWidget, nullptr);
+  ASSERT_NE(secondWidget, nullptr);
+  const QList<QUrl> urls{QUrl::fromLocalFile("/a/Z.pln")};
+
+  target.Register(first);
+  target.Register(second);
+  EXPECT_FALSE(DropOn(*firstWidget, urls, Qt::CopyAction));
+  EXPECT_TRUE(DropOn(*secondWidget, urls, Qt::CopyAction));
+  EXPECT_EQ(drops, 1);
+  first.Close();
+  second.Close();
 }
 
 }  // namespace

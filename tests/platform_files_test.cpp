@@ -18,11 +18,11 @@
 namespace skarvel {
 namespace {
 
-using testing::Joined;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TTempFolder;
-using testing::WriteBytes;
+using test::Joined;
+using test::NamesIn;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -104,7 +104,7 @@ TEST(ReplaceFileWithLines, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
   TTempFolder dir;
   const std::string old = (dir / "OLD.rte").string(), fresh = (dir / "NEW.rte").string();
   WriteBytes(old, "old text\r\n");
-  const std::string errors = testing::WithFileSizeLimit(64, [&] {
+  const std::string errors = test::WithFileSizeLimit(64, [&] {
     const TLineList longLines = Lines(
         {"0123456789012345678901234567890123456789", "0123456789012345678901234567890123456789"});
     return Joined({ErrorOf([&] { ReplaceFileWithLines(longLines, old); }),

@@ -1,11 +1,13 @@
-// Helpers for window tests: answering the next modal dialog and temporary folders.
+// Helpers for window tests: answering the next modal dialog, finding a window; with the shared
+// helpers of test_files.h.
 #pragma once
 
 #include <QApplication>
 #include <QWidget>
 
 #include <functional>
-#include <string>
+
+#include "test_files.h"
 
 namespace skarvel::test {
 
@@ -16,19 +18,5 @@ void OnNextModal(std::function<void(QWidget* dialog)> action);
 
 // The visible top-level window with that caption, or null.
 QWidget* TopLevel(const QString& caption);
-
-// A fresh folder under the system's temporary folder, removed at the end of the test.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  const std::string& Path() const { return Folder; }  // with a final "/"
-
- private:
-  std::string Folder;
-};
-
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace skarvel::test

@@ -1,4 +1,5 @@
-// Temporary folders, whole-file reads and writes, and real write failures for the disk tests.
+// The tests' shared helpers: temporary folders, whole-file reads and writes, real write failures.
+// In skarvel::test, so that inside namespace skarvel "testing" still names GoogleTest.
 #pragma once
 
 #include <signal.h>
@@ -13,13 +14,14 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace skarvel::testing {
+namespace skarvel::test {
 
 namespace fs = std::filesystem;
 
@@ -38,6 +40,8 @@ class TTempFolder {
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;
   fs::path operator/(const std::string& name) const { return Path / name; }
+  // The folder as text with a final "/", as the window shows a folder.
+  std::string FolderText() const { return Path.string() + "/"; }
   fs::path Path;
 };
 
@@ -100,4 +104,4 @@ inline std::string WithFileSizeLimit(rlim_t limit, const std::function<std::stri
   return result;
 }
 
-}  // namespace skarvel::testing
+}  // namespace skarvel::test

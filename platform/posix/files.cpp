@@ -21,9 +21,6 @@
 
 namespace skarvel {
 
-const char kPathSeparators[] = "/";
-const char kFolderSeparator = '/';
-
 namespace {
 
 // The operating system's reason in words a user can act on; strerror for the rare ones.

@@ -1,4 +1,5 @@
-// Facts about the running program on Linux: its executable, its settings file, the platform family.
+// Facts about the running program on Linux: its executable, its settings file, the platform
+// family, the path separators.
 #include "platform/system.h"
 
 #include <pwd.h>
@@ -10,7 +11,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/filenames.h"
+
 namespace skarvel {
+
+const char kPathSeparators[] = "/";
+const char kFolderSeparator = '/';
 
 std::string ExecutablePath() {
   std::vector<char> buffer(4096);
@@ -26,7 +32,7 @@ std::string ExecutablePath() {
 
 // Linux has no platform identifier; it counts as the NT family so that the caption shows the
 // version.
-int Win32Platform() { return VER_PLATFORM_WIN32_NT; }
+int Win32Platform() { return kPlatformWin32Nt; }
 
 std::string SettingsFilePath() {
   // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.

@@ -297,6 +297,7 @@ void TSpeedButton::SetGlyph(const TBitmap& glyph) {
 }
 
 void TDropFileTarget::Register(TForm& target) {
+  if (Target) Unregister();  // one form at a time, as on Windows
   auto& widget = target.Impl().Widget;
   widget.DropTarget = this;
   widget.setAcceptDrops(true);

@@ -11,9 +11,6 @@
 
 namespace skarvel {
 
-const char kPathSeparators[] = "\\:";
-const char kFolderSeparator = '\\';
-
 namespace {
 
 // The system's own text for an error code, without the line break and full stop it ends with.

@@ -29,6 +29,14 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+// A window's whole text: a caption, a label's or an edit box's text.
+std::string WindowText(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(hwnd)) + 1, '\0');
+  text.resize(
+      static_cast<std::size_t>(::GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 void RegisterFormClass() {
@@ -69,14 +77,15 @@ double TForm::TImpl::NeededScale() const {
   HGDIOBJ old = ::SelectObject(dc, Font);
   for (TControl* control : Controls) {
     const TControl::TImpl& c = control->Impl();
-    if (!c.IsLabel || c.Stored.right <= 0) continue;
-    char text[512];
-    const int length = ::GetWindowTextA(c.Hwnd, text, sizeof text);
+    if (!c.IsLabel) continue;
+    const std::string text = WindowText(c.Hwnd);
     SIZE extent{0, 0};
-    if (length > 0 && ::GetTextExtentPoint32A(dc, text, length, &extent)) {
-      // The extent is in screen pixels; the stored width is at 96 dpi.
-      scale = std::max(scale, double(extent.cx) / c.Stored.right);
-      scale = std::max(scale, double(extent.cy) / c.Stored.bottom);
+    if (!text.empty() &&
+        ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent)) {
+      // The extent is in screen pixels; the stored size is at 96 dpi. A control not placed yet
+      // (no width or no height) asks for nothing.
+      if (c.Stored.right > 0) scale = std::max(scale, double(extent.cx) / c.Stored.right);
+      if (c.Stored.bottom > 0) scale = std::max(scale, double(extent.cy) / c.Stored.bottom);
     }
   }
   ::SelectObject(dc, old);
@@ -179,12 +188,7 @@ void TForm::SetCaption(const std::string& caption) {
   ::SetWindowTextA(Native->Hwnd, caption.c_str());
 }
 
-std::string TForm::GetCaption() const {
-  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string TForm::GetCaption() const { return WindowText(Native->Hwnd); }
 
 void TForm::SetClientSize(int width, int height) {
   Native->Client = SIZE{width, height};
@@ -262,12 +266,7 @@ void TLabel::SetCaption(const std::string& caption) {
   Native->Form->ApplyLayout();
 }
 
-std::string TLabel::GetCaption() const {
-  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string TLabel::GetCaption() const { return WindowText(Native->Hwnd); }
 
 void TLabel::SetFontColor(TColor color) {
   Native->FontColor = color;
@@ -279,12 +278,7 @@ TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) 
   ::SetWindowTextA(Native->Hwnd, "");
 }
 
-std::string TEdit::GetText() const {
-  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Native->Hwnd)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextA(Native->Hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+std::string TEdit::GetText() const { return WindowText(Native->Hwnd); }
 
 void TEdit::SetText(const std::string& text) { ::SetWindowTextA(Native->Hwnd, text.c_str()); }
 

@@ -1,5 +1,5 @@
 // Facts about the running program on Windows: its executable, its settings file, the platform
-// family.
+// family, the path separators.
 #include "platform/system.h"
 
 #include <windows.h>
@@ -7,7 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/filenames.h"
+
 namespace skarvel {
+
+const char kPathSeparators[] = "\\:";
+const char kFolderSeparator = '\\';
 
 std::string ExecutablePath() {
   std::vector<char> buffer(MAX_PATH);
@@ -26,11 +31,6 @@ int Win32Platform() {
   version.dwOSVersionInfoSize = sizeof version;
   if (!::GetVersionExA(&version)) return 0;
   return static_cast<int>(version.dwPlatformId);
-}
-
-std::string ExtractFilePath(const std::string& path) {
-  const auto end = path.find_last_of("\\:");
-  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
 std::string SettingsFilePath() { return ExtractFilePath(ExecutablePath()) + "setting.ini"; }

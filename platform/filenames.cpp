@@ -1,0 +1,50 @@
+// The parts of a path, split at the platform's separators; the same code on every side.
+#include "platform/filenames.h"
+
+#include <cstring>
+
+namespace skarvel {
+
+namespace {
+
+std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsPathSeparator(path[i - 1])) return i - 1;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c) { return c != '\0' && std::strchr(kPathSeparators, c) != nullptr; }
+
+std::string StripExtension(std::string_view name) {
+  for (std::size_t i = name.size(); i > 0; --i) {
+    const char c = name[i - 1];
+    if (c == '.') return std::string(name.substr(0, i - 1));
+    // The backslash ends the scan on every platform, so "old.d\route" stays whole; "/" does
+    // only where it is the folder separator. ":" never does, unlike in the other helpers:
+    // "c:a.pln" gives "c:a". Both are the window's rules for the output name; keep them.
+    if (c == '\\' || c == kFolderSeparator) break;
+  }
+  return std::string(name);
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  const std::size_t at = LastSeparator(path);
+  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t at = LastSeparator(path);
+  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const std::size_t at = LastSeparator(path);
+  if (at != std::string_view::npos && at > dot) return {};
+  return std::string(path.substr(dot));
+}
+
+}  // namespace skarvel

@@ -1,0 +1,30 @@
+// File names as the platform writes them: its path separators and the parts of a path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace skarvel {
+
+// The characters that end a folder part in a path: backslash and ":" on Windows, "/" elsewhere.
+extern const char kPathSeparators[];
+// The separator put after a folder text that does not end in one: backslash on Windows, "/"
+// elsewhere.
+extern const char kFolderSeparator;
+
+// True for the characters of kPathSeparators.
+bool IsPathSeparator(char c);
+
+// Name without its extension: "a.b.pln" gives "a.b"; a name with no "." after its last
+// backslash (or the platform's folder separator) is returned unchanged.
+std::string StripExtension(std::string_view name);
+
+// File-name parts, split at the platform's separators (kPathSeparators):
+// the folder part up to and including the last separator, the empty text when there is none;
+std::string ExtractFilePath(std::string_view path);
+// the part after the last separator, the whole path when there is none;
+std::string ExtractFileName(std::string_view path);
+// the part from the last "." on when no separator follows it, dot included; empty otherwise.
+std::string ExtractFileExt(std::string_view path);
+
+}  // namespace skarvel
