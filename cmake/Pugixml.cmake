@@ -1,12 +1,13 @@
 # skarvel_pugixml: the XML parser behind XML flight plans, pugixml 1.13, without XPath.
 # Linux: Debian's libpugixml-dev. Windows builds: the same version's source, unpacked outside the
-# repository by scripts/install-deps.sh (Debian's source package), built here as a static library.
+# repository by scripts/install-deps.sh (Debian's source package), built here as a static library;
+# so too for the fuzzers, which then see into the parser as well.
 if(TARGET skarvel_pugixml)
   return()
 endif()
-if(WIN32)
+if(WIN32 OR SKARVEL_BUILD_FUZZERS)
   set(SKARVEL_PUGIXML_SOURCE /usr/local/src/pugixml-1.13 CACHE PATH
-      "pugixml 1.13 source folder for the Windows builds (scripts/install-deps.sh unpacks it)")
+      "pugixml 1.13 source folder for the Windows and fuzz builds (scripts/install-deps.sh unpacks it)")
   if(NOT EXISTS ${SKARVEL_PUGIXML_SOURCE}/src/pugixml.cpp)
     message(FATAL_ERROR "pugixml source not found in ${SKARVEL_PUGIXML_SOURCE}: run "
                         "scripts/install-deps.sh or set SKARVEL_PUGIXML_SOURCE")

@@ -250,16 +250,15 @@ const char* ParseProblem(pugi::xml_parse_status status) {
 
 class TXmlPlan {
  public:
-  explicit TXmlPlan(std::string bytes) {
-    std::string text = XmlPlanToUtf8(std::move(bytes));
-    // pugixml parses its own copy, so text keeps the plan's lines for the messages.
+  explicit TXmlPlan(std::string bytes) : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
+    // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
     const pugi::xml_parse_result parsed =
-        Document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+        Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
     if (!parsed)
-      NotWellFormed(LineAt(text, static_cast<std::size_t>(parsed.offset)),
+      NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
                     ParseProblem(parsed.status));
-    CheckWellFormed(text);
+    CheckWellFormed();
   }
 
   void Convert(TLineList& output);
@@ -270,7 +269,10 @@ class TXmlPlan {
     std::size_t Position;  // among all ATCWaypoint entries, from 1
   };
 
-  void CheckWellFormed(std::string_view text) const;
+  void CheckWellFormed() const;
+  std::size_t LineOf(const char* inText) const {
+    return Breaks.LineAt(static_cast<std::size_t>(inText - Text.data()));
+  }
   std::string Ident(const TEntry& entry) const;
   std::string Kind(const TEntry& entry) const;
   static std::string Value(xml_node element);
@@ -279,32 +281,27 @@ class TXmlPlan {
   void ReadAirport(bool departure, const std::string& id, const TEntry* entry,
                    TWayPoint& point) const;
 
+  std::string Text;  // the plan as UTF-8, parsed in place: the document's names and values
+  TLineBreaks Breaks;
   pugi::xml_document Document;
   xml_node Plan;
 };
 
 // References are checked in every value of the plan, used or not: a plan that refers to an
 // entity XML does not define is no XML plan, and its text would be guessed at.
-void TXmlPlan::CheckWellFormed(std::string_view text) const {
+void TXmlPlan::CheckWellFormed() const {
   const xml_node root = Document.document_element();
-  // The buffer's start, from a node whose offset pugixml knows: values are found by address.
-  const std::ptrdiff_t rootOffset = root.offset_debug();
-  const char* base = rootOffset >= 0 ? root.name() - rootOffset : nullptr;
-  auto lineOf = [&](const char* value, std::size_t bad) {
-    return base ? LineAt(text, static_cast<std::size_t>(value - base) + bad) : 0;
-  };
   std::string resolved, why;
   std::size_t bad = 0;
   std::vector<std::pair<const char*, const char*>> names;  // an element's attributes
   auto check = [&](const char* value, bool attribute) {
     if (*value && !ResolveReferences(value, attribute, resolved, bad, why))
-      NotWellFormed(lineOf(value, bad), why);
+      NotWellFormed(LineOf(value + bad), why);
   };
 
   for (xml_node node = root.next_sibling(); node; node = node.next_sibling())
     if (node.type() == pugi::node_element)
-      NotWellFormed(node.offset_debug() >= 0 ? LineAt(text, node.offset_debug()) : 0,
-                    "a second root element");
+      NotWellFormed(LineOf(node.name()), "a second root element");
 
   // Every node once, in document order, without recursion: plans may nest deeply.
   xml_node node = root;
@@ -321,7 +318,7 @@ void TXmlPlan::CheckWellFormed(std::string_view text) const {
                   [](const auto& x, const auto& y) { return std::strcmp(x.first, y.first) < 0; });
         for (std::size_t i = 1; i < names.size(); ++i)
           if (std::strcmp(names[i - 1].first, names[i].first) == 0)
-            NotWellFormed(lineOf(names[i].second, 0),
+            NotWellFormed(LineOf(names[i].second),
                           "attribute " + Shown(names[i].first) + " given twice");
       }
     } else if (node.type() == pugi::node_pcdata) {
@@ -482,6 +479,7 @@ void TXmlPlan::Convert(TLineList& output) {
 
   // Every check comes before the first line goes to output.
   TBlockList blocks;
+  blocks.Text.reserve(512 + 64 * entries.size());  // about a block per entry, grown once
   TWayPoint departure;
   ReadAirport(true, departureId, first ? &entries.front() : nullptr, departure);
   WriteAirportBlock(blocks, departure, true);

@@ -1,6 +1,7 @@
 // The texts of XML plans: their encodings into UTF-8, and the references in their values.
 #include "core/xmltext.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/errors.h"
@@ -124,7 +125,8 @@ std::string FromUtf8(std::string bytes) {
     if (copying) fixed.append(bytes, i, length);
     i += length;
   }
-  return copying ? fixed : bytes;
+  if (copying) return fixed;
+  return bytes;
 }
 
 std::string FromSingleByte(std::string_view bytes, bool windows1252) {
@@ -186,10 +188,18 @@ std::string_view TrimXml(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-std::size_t LineAt(std::string_view text, std::size_t offset) {
+TLineBreaks::TLineBreaks(std::string_view text) : Bits(text.size() / 64 + 1) {
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    Bits[at / 64] |= std::uint64_t{1} << (at % 64);
+}
+
+std::size_t TLineBreaks::LineAt(std::size_t offset) const {
+  offset = std::min(offset, Bits.size() * 64 - 1);
   std::size_t line = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';
-  return line;
+  for (std::size_t w = 0; w < offset / 64; ++w)
+    line += static_cast<std::size_t>(__builtin_popcountll(Bits[w]));
+  const std::uint64_t below = (std::uint64_t{1} << (offset % 64)) - 1;
+  return line + static_cast<std::size_t>(__builtin_popcountll(Bits[offset / 64] & below));
 }
 
 std::string XmlPlanToUtf8(std::string bytes) {
@@ -198,7 +208,7 @@ std::string XmlPlanToUtf8(std::string bytes) {
   if (view.substr(0, 2) == "\xFE\xFF") return FromUtf16(view.substr(2), true);
   // A UTF-8 byte-order mark is evidence enough: a declaration that says otherwise is wrong.
   if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-    bytes.erase(0, 3);
+    bytes.replace(0, 3, "   ");  // XML takes blanks before the declaration; no bytes move
     return FromUtf8(std::move(bytes));
   }
   const std::string_view declared = DeclaredEncoding(TrimXml(view));

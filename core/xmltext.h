@@ -2,20 +2,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skarvel {
 
-// A plan's bytes as UTF-8, without byte-order mark. Plans with a UTF-16 byte-order mark
-// are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case) as such, every
-// other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is not text in
-// the plan's encoding, and a control character other than tab, CR and LF, throw EPlanError
+// A plan's bytes as UTF-8 (a UTF-8 byte-order mark becomes three blanks). Plans with a UTF-16
+// byte-order mark are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case)
+// as such, every other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is
+// not text in the plan's encoding, and a control character other than tab, CR and LF, throw
+// EPlanError
 // ("not a well-formed XML plan (line N: ...)"). Valid UTF-8 is kept as it is, in place.
 std::string XmlPlanToUtf8(std::string bytes);
 
-// The 1-based line of offset in text: one more than the LFs before it.
-std::size_t LineAt(std::string_view text, std::size_t offset);
+// Where a text's lines break, one bit per byte: the line of an offset stays known after a
+// parser has written into the text.
+class TLineBreaks {
+ public:
+  explicit TLineBreaks(std::string_view text);
+  // The 1-based line of offset: one more than the LFs before it.
+  std::size_t LineAt(std::size_t offset) const;
+
+ private:
+  std::vector<std::uint64_t> Bits;
+};
 
 // Resolves the references in one raw value (element text or attribute) of a plan read as UTF-8:
 // XML's five entities and character references. attribute also turns tab, CR, LF and CR LF into

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Bounded libFuzzer runs under ASan and UBSan: loading and converting plans, and reading
-# version information out of executable bytes.
+# Bounded libFuzzer runs under ASan and UBSan: loading and converting plans (key=value and XML),
+# and reading version information out of executable bytes.
 set -euo pipefail
 seconds="${SKARVEL_FUZZ_SECONDS:-60}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKARVEL_WERROR=ON -DSKARVEL_SANITIZE=ON -DSKARVEL_BUILD_FUZZERS=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --target convert_fuzz version_fuzz skarvel_app_resources
+cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz version_fuzz skarvel_app_resources
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir "$corpus/plans" "$corpus/version"
+mkdir "$corpus/plans" "$corpus/xml" "$corpus/version"
 cp samples/*.pln "$corpus/plans"/
+cp tests/data/xml/*.pln "$corpus/xml"/
 # libFuzzer reports every new input; keep that in a log and show it whole only on a failure.
 fuzz() {
   local target=$1 seeds=$2 log="$corpus/$1.log"
+  shift 2
   if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-       "$seeds" >"$log" 2>&1; then
+       "$@" "$seeds" >"$log" 2>&1; then
     cat "$log"
     echo "30-fuzz: $target FAILED" >&2
     return 1
@@ -24,6 +26,7 @@ fuzz() {
     sed "s/^/30-fuzz: $target: /"
 }
 fuzz convert_fuzz "$corpus/plans"
+fuzz xmlplan_fuzz "$corpus/xml" -max_len=8192 -dict=fuzz/xmlplan.dict
 # Seed: our own version block, out of the section its object file carries into our programs.
 objcopy -O binary --only-section=.skarvel_version \
   "$(find build-fuzz/app -name 'version_block.cpp.o' | head -1)" "$corpus/version/block"

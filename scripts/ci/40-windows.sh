@@ -131,6 +131,25 @@ cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match not
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
 echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
 
+# XML plans likewise, in every encoding and shape of the tests and one of 2,000 waypoints; the two
+# MSFS 2024 plans fail on both with the same reason.
+mkdir "$tmp/xml" "$tmp/xml-linux" "$tmp/xml-windows"
+cp tests/data/xml/*.pln "$tmp/xml/"
+python3 bench/make_xml_plan.py 2000 >"$tmp/xml/long.pln"
+xmlplans=("$tmp"/xml/*.pln)
+winxml=()
+for plan in "${xmlplans[@]}"; do winxml+=("$(winpath "$plan")"); done
+reasons() { tr -d '\r' | sed -E 's/^.*[\\/]([^\\/]*\.pln: )/\1/' | sort; }
+build/cli/skarvel-convert -f -o "$tmp/xml-linux" "${xmlplans[@]}" 2>&1 | reasons >"$tmp/xml-linux.txt" || true
+"$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/xml-windows")" "${winxml[@]}" 2>&1 |
+  reasons >"$tmp/xml-windows.txt" || true
+count=$(find "$tmp/xml-linux" -name '*.rte' | wc -l)
+[[ $count -eq $((${#xmlplans[@]} - 2)) ]] || fail "the native converter wrote $count XML route files"
+[[ $(wc -l <"$tmp/xml-linux.txt") -eq 2 ]] || fail "XML plans failed: $(cat "$tmp/xml-linux.txt")"
+diff -r "$tmp/xml-linux" "$tmp/xml-windows" || fail "XML route files differ between Linux and Windows"
+diff -u "$tmp/xml-linux.txt" "$tmp/xml-windows.txt" || fail "XML plans fail differently on Windows"
+echo "40-windows: $count XML route files byte-identical between Linux and Windows, 2 failures alike"
+
 # The converter's own mistakes on Windows: an argument that names nothing, a run without a
 # plan, two plans for one route file.
 mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"

@@ -119,6 +119,20 @@ drop_done
 same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "Return on the question did not replace the file"
 echo "60-gui-windows: drop converts, Escape keeps, Return replaces"
 
+# An XML plan (UTF-16 with a byte-order mark) converts like any plan; an MSFS 2024 plan without
+# coordinates is named in the final message with its reason.
+cp tests/data/xml/utf16.pln "$plans/XML.pln"
+cp tests/data/xml/msfs2024-none.pln "$plans/NONE.pln"
+drop "$(winpath "$plans/XML.pln")" "$(winpath "$plans/NONE.pln")"
+wait_for 20 shown Information || fail "no final message after the XML drop"
+message=$(probe box Information)
+[[ $message == *"NONE.pln: the plan carries no coordinates at all"* ]] ||
+  fail "the final message after the XML drop said: $message"
+key Information Return
+drop_done
+same_bytes "$out/XML.rte" "$expected" || fail "the dropped XML plan gave a different route file"
+echo "60-gui-windows: an XML plan converts; one without coordinates is named with its reason"
+
 # --- Yes to All and No to All while more than one plan is left -------------------------------
 for name in A B C; do cp samples/EDDM-LOWW.pln "$plans/$name.pln"; done
 olds() { for name in A B C; do printf 'old\r\n' >"$out/$name.rte"; done; }
