@@ -119,6 +119,13 @@ TEST(Text, ReadNumberAgreesWithTheCLibraryOnWellFormedNumbers) {
 // singles and between two doubles: where reading through a narrower type first would round
 // twice and land on the other neighbour.
 TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
+  // 1.8 million texts in an optimized build (about 2 s); a tenth of them in the unoptimized
+  // sanitizer build, where the general reading is twenty times slower.
+#ifdef NDEBUG
+  constexpr int kScale = 10;
+#else
+  constexpr int kScale = 1;
+#endif
   std::mt19937_64 random(20261215);
   long fastTaken = 0, texts = 0;
   const auto check = [&](const std::string& text) {
@@ -136,7 +143,7 @@ TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
     for (int k = 0; k < count; ++k) d += static_cast<char>('0' + random() % 10);
     return d;
   };
-  for (int i = 0; i < 1500000; ++i) {
+  for (int i = 0; i < 150000 * kScale; ++i) {
     // Up to 21 digits, a point anywhere, leading zeros, a sign, an exponent, blanks.
     std::string digits = anyDigits(1 + static_cast<int>(random() % 21));
     if (random() % 4 == 0) digits.insert(0, std::string(random() % 4, '0'));
@@ -150,7 +157,7 @@ TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
     if (random() % 8 == 0) t = " " + t + " ";
     check(t);
   }
-  for (int i = 0; i < 300000; ++i) {
+  for (int i = 0; i < 30000 * kScale; ++i) {
     // Halfway between a random single and the next one up (exact in double), and between a
     // random double and its next (exact in extended), written to 15 to 19 significant digits.
     const float f = std::ldexp(static_cast<float>(random() % (1 << 24)) + 0x1p23f,
