@@ -10,11 +10,12 @@ source scripts/lib/wine-session.sh
 arch=$(product_arch 40-windows) || exit 1
 product=build-$arch
 
-for target in i686:build-win32 x86_64:build-win64; do
-  cmake -S . -B "${target#*:}" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${target%%:*}.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
-  cmake --build "${target#*:}" -j2
-done
+source scripts/lib/product.sh
+cmake -S . -B build-win32 "${product_win32_options[@]}"
+cmake --build build-win32 -j2
+cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
+cmake --build build-win64 -j2
 cmake -S . -B build -G Ninja -DSKARVEL_WERROR=ON >/dev/null
 cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
 
