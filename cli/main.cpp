@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,17 +193,29 @@ std::string StreamReason(const char* fallback) {
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
-  std::string bytes;
-  char buffer[65536];
-  std::size_t got;
-  errno = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
-  if (std::ferror(stdin)) {
-    PrintLine("standard input: cannot read: " + StreamReason("read error"));
-    return kExitNotWritten;
-  }
   TLineList route;
-  const std::string reason = RouteFromPlanBytes(std::move(bytes), route);
+  std::string reason;
+  try {
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got;
+    errno = 0;
+    // Read up to the end of the plan's text: a stream of zeros ends it at once.
+    bool ended = false;
+    while (!ended && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      const std::size_t used = bytes.size();
+      bytes.append(buffer, got);
+      ended = CutPlanText(bytes, used, false);
+    }
+    if (!ended && std::ferror(stdin)) {
+      PrintLine("standard input: cannot read: " + StreamReason("read error"));
+      return kExitNotWritten;
+    }
+    CutPlanText(bytes, 0, true);
+    reason = RouteFromPlanBytes(std::move(bytes), route);
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  }
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
     return kExitNotWritten;
