@@ -47,17 +47,6 @@ void CutToken(std::string_view& source, char delimiter, std::string_view& token)
   }
 }
 
-void CutToken(std::string& source, char delimiter, std::string& token) {
-  const std::size_t p = source.find(delimiter);
-  if (p == std::string::npos) {
-    token = std::move(source);
-    source.clear();
-  } else {
-    token = source.substr(0, p);
-    source.erase(0, p + 1);
-  }
-}
-
 std::string ConvertCoordinate(std::string_view coordinate) {
   std::string text = Trim(coordinate);
   EraseFirst(text, '*');

@@ -21,7 +21,7 @@ extern bool ExtendedWaypointLines;
 
 // Takes the text before the first delimiter as the token and removes it and the delimiter from
 // source; without a delimiter the whole source is the token. Nothing is trimmed.
-void CutToken(std::string& source, char delimiter, std::string& token);
+// The token is a view into source's text.
 void CutToken(std::string_view& source, char delimiter, std::string_view& token);
 
 // N51* 28.64'  ->  N51.477: the degree text unchanged, then the minutes as a fraction of a degree.

@@ -34,9 +34,6 @@ std::string ReadPlanFile(const std::string& path);
 // reading only, and other programs may read it but not write it meanwhile.
 void LoadFromFile(TLineList& lines, const std::string& path);
 
-// Creates the file, or empties it when it exists, and writes the list's whole text.
-void SaveToFile(const TLineList& lines, const std::string& path);
-
 // What stands at a route file's name, links not followed: false when nothing does; true for a
 // file, a link to a file or a link to nothing (the question is asked; a Yes writes the file the
 // link names, so the link stays, as an editor would). Throws EFileError naming path ("a folder

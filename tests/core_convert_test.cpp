@@ -37,11 +37,23 @@ const char kTwoAirports[] =
     "LOWW\r\n1\r\n-\r\n1 N48.110 E16.570 600\r\n-----\r\n0\r\n0\r\n\r\n"
     "1\r\n600\r\n-\r\n-1000000\r\n-1000000\r\n\r\n\r\n";
 
-TEST(ConvertPlan, SamplePlanGivesTheWorkedExampleByteForByte) {
-  TLineList plan, route;
-  LoadFromFile(plan, SKARVEL_SAMPLES "/EDDM-LOWW.pln");
-  ASSERT_TRUE(ConvertPlan(plan, route));
-  EXPECT_EQ(route.Text(), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
+// Golden route files: the worked example, and a plan of odd numbers and fields (ties, carries
+// into the degrees, underflow, unreadable and oversized values, a decimal comma, "a" for "A").
+TEST(ConvertPlan, PlansGiveTheirGoldenRouteFilesByteForByte) {
+  const struct {
+    const char* Plan;
+    const char* Route;
+  } cases[] = {
+      {SKARVEL_SAMPLES "/EDDM-LOWW.pln", SKARVEL_TEST_DATA "/EDDM-LOWW.rte"},
+      {SKARVEL_TEST_DATA "/numbers.pln", SKARVEL_TEST_DATA "/numbers.rte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Plan);
+    TLineList plan, route;
+    LoadFromFile(plan, c.Plan);
+    ASSERT_TRUE(ConvertPlan(plan, route));
+    EXPECT_EQ(route.Text(), ReadBytes(c.Route));
+  }
 }
 
 TEST(ConvertPlan, TooFewWaypointKeysGiveFalseAndOnlyTheHeader) {

@@ -107,13 +107,13 @@ TEST(LineList, ValueTakesTheFirstMatchIgnoringCaseTrimmingNothing) {
   EXPECT_EQ(list.Value("no equals sign"), "");
 }
 
-TEST_F(LineListFile, SaveThenLoadKeepsEveryByte) {
+TEST_F(LineListFile, WrittenThenLoadedKeepsEveryByte) {
   TLineList list;
   list.Add("\xC4\xD6\xDC caf\xE9");  // 8-bit text, no code page conversion
   list.Add("");
   list.Add("x=1");
   const fs::path path = Dir / "out.rte";
-  SaveToFile(list, path.string());
+  ReplaceFileWithLines(list, path.string());
   EXPECT_EQ(ReadBytes(path), "\xC4\xD6\xDC caf\xE9\r\n\r\nx=1\r\n");
 
   TLineList loaded;
@@ -121,10 +121,10 @@ TEST_F(LineListFile, SaveThenLoadKeepsEveryByte) {
   LoadFromFile(loaded, path.string());
   EXPECT_EQ(LinesOf(loaded), LinesOf(list));
 
-  // Saving over an existing, longer file leaves nothing of it behind.
+  // Replacing an existing, longer file leaves nothing of it behind.
   TLineList shorter;
   shorter.Add("y");
-  SaveToFile(shorter, path.string());
+  ReplaceFileWithLines(shorter, path.string());
   EXPECT_EQ(ReadBytes(path), "y\r\n");
 }
 
@@ -138,8 +138,8 @@ TEST_F(LineListFile, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": the file does not exist");
   }
   EXPECT_THROW(LoadFromFile(list, Dir.string()), EFileError);  // a folder is no plan
-  EXPECT_THROW(SaveToFile(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);
-  EXPECT_THROW(SaveToFile(list, Dir.string()), EFileError);  // a folder stands at the path
+  EXPECT_THROW(ReplaceFileWithLines(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);
+  EXPECT_THROW(ReplaceFileWithLines(list, Dir.string()), EFileError);  // a folder is at the path
 }
 
 TEST_F(LineListFile, EmptyFileGivesNoLines) {

@@ -39,10 +39,16 @@ TEST(Waypoint, CutTokenSplitsAtTheFirstDelimiter) {
       {"abc", "abc", ""},    {"", "", ""},    {" a , b", " a ", " b"},
   };
   for (const Case& c : cases) {
-    std::string source = c.source, token = "stale";
+    const std::string text = c.source;
+    std::string_view source = text, token = "stale";
     CutToken(source, ',', token);
     EXPECT_EQ(token, c.token) << c.source;
     EXPECT_EQ(source, c.rest) << c.source;
+    // Both are views into the source's own text, not copies.
+    EXPECT_EQ(token.data(), text.data()) << c.source;
+    if (!source.empty()) {
+      EXPECT_EQ(source.data() + source.size(), text.data() + text.size()) << c.source;
+    }
   }
 }
 

@@ -277,13 +277,6 @@ std::string ReadPlanFile(const std::string& path) {
 
 void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
-void SaveToFile(const TLineList& lines, const std::string& path) {
-  TFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) Fail("create", path, errno, true);
-  if (!WriteAll(fd.Get(), lines)) Fail("write", path, errno, true);
-  if (::close(fd.Release()) != 0) Fail("write", path, errno, true);
-}
-
 bool RouteFileExists(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;  // creating the file tells why if need be

@@ -165,14 +165,6 @@ std::string ReadPlanFile(const std::string& path) {
 
 void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
 
-void SaveToFile(const TLineList& lines, const std::string& path) {
-  THandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) Fail("create", path, ::GetLastError());
-  WriteAll(file.Get(), lines, path);
-  if (!file.Close()) Fail("write", path, ::GetLastError());
-}
-
 bool RouteFileExists(const std::string& path) {
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);

@@ -16,9 +16,11 @@ namespace {
 constexpr char kFormClass[] = "TFormMain";
 constexpr UINT_PTR kButtonSubclass = 1;
 
+// The high byte marks a system colour, whose index is the low byte (as in the VCL).
+int SystemColorIndex(TColor color) { return static_cast<int>(color & 0xFF); }
+
 COLORREF ToColorRef(TColor color) {
-  // The high byte marks a system colour, whose index is the low byte (as in the VCL).
-  if (color & 0xFF000000u) return ::GetSysColor(static_cast<int>(color & 0xFF));
+  if (color & 0xFF000000u) return ::GetSysColor(SystemColorIndex(color));
   return color;
 }
 
@@ -48,7 +50,9 @@ void RegisterFormClass() {
   wc.lpfnWndProc = FormProc;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  // The form's colour, clBtnFace.
+  wc.hbrBackground =
+      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(SystemColorIndex(clBtnFace) + 1));
   wc.lpszClassName = kFormClass;
   wc.hIcon = ::LoadIconA(instance, "MAINICON");
   if (!wc.hIcon) wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
@@ -123,8 +127,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       if (!control || !control->Impl().IsLabel) break;
       HDC dc = reinterpret_cast<HDC>(wParam);
       ::SetTextColor(dc, ToColorRef(control->Impl().FontColor));
-      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+      // A label's background is the form's colour.
+      ::SetBkColor(dc, ToColorRef(clBtnFace));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(SystemColorIndex(clBtnFace)));
     }
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && lParam) {

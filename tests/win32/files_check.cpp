@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
   lines.Add("a\xE9\xFF");
   lines.Add("");
   lines.Add("b");
-  SaveToFile(lines, file);
+  ReplaceFileWithLines(lines, file);
   TLineList back;
   LoadFromFile(back, file);
-  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "save and load keep the bytes");
+  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "write and load keep the bytes");
   Check(FileExists(file) && !FolderExists(file), "a file is a file");
   Check(FolderExists(dir) && !FileExists(dir), "a folder is no file");
   Check(!FileExists(dir + "\\missing") && !FolderExists(dir + "\\missing"), "missing path");
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         "load error gives the reason, trimmed");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, missing); }).empty(),
         "replace into a missing folder fails");
-  Check(!ErrorOf([&] { SaveToFile(other, dir); }).empty(), "saving over a folder fails");
+  Check(!ErrorOf([&] { ReplaceFileWithLines(other, dir); }).empty(), "replacing a folder fails");
 
   // A program writing the file keeps us from loading it, and its contents stay.
   HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
