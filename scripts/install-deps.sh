@@ -17,23 +17,22 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
-  qt6-base-dev libgl-dev libpugixml-dev
+  qt6-base-dev libgl-dev libpugixml-dev dpkg-dev
   xvfb xauth xdotool x11-utils imagemagick x11-apps
 )
-# The Windows builds (mingw-w64, pugixml's source unpacked by dpkg-dev) and running them (Wine).
+# The Windows builds (mingw-w64) and running them (Wine).
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  dpkg-dev wine64 fonts-wine
+  wine64 fonts-wine
 )
 if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
-if $linux_only; then exit 0; fi
 
-# pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
-# from Debian's source package, unpacked outside the repository (CMake builds it as a static
-# library). Source entries are derived from this machine's own apt sources into a private apt
+# pugixml for the Windows and fuzz builds: the source of the same version as the native
+# libpugixml-dev, from Debian's source package, unpacked outside the repository (CMake builds it
+# as a static library). Source entries are derived from this machine's own apt sources into a private apt
 # configuration, so the system's configuration stays as it is.
 pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
 pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
