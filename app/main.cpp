@@ -79,8 +79,7 @@ void TFormMain::FormCreate(TObject*) {
   DropFileTarget1.Register(*this);
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
-  // The default is the executable's folder with its final separator.
-  EditPath.SetText(SettingsFile->ReadString("main", "path", ExtractFilePath(executable)));
+  EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
   if (Win32Platform() == kPlatformWin32Nt)
     SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }

@@ -33,4 +33,10 @@ void InformationDialog(const std::string& text, const std::string& details = {})
 std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring& root,
                                            const std::string& initialSelection);
 
+// The output folder when none is remembered, with its final separator. Win32: the executable's
+// folder (a portable program). Qt: the user's documents folder as QStandardPaths gives it (the
+// XDG user folders), when it exists, else the home folder: an installed program's folder is
+// no place a user can write.
+std::string DefaultOutputFolder();
+
 }  // namespace skarvel

@@ -23,6 +23,7 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "platform/dialogs.h"
 #include "platform/filenames.h"
 #include "platform/system.h"
 #include "qt_test_support.h"
@@ -133,15 +134,88 @@ class MainWindow : public testing::Test {
   const std::string Route = ReadBytes(std::string(SKARVEL_TEST_DATA) + "/EDDM-LOWW.rte");
 };
 
-TEST_F(MainWindow, FirstStartShowsExecutableFolderAndSavesIt) {
+// An installed program's folder is no place to write: the first start offers the documents
+// folder of the XDG user folders, or the home folder when there is none.
+TEST_F(MainWindow, FirstStartShowsDocumentsOrHomeFolderAndSavesIt) {
+  TTempFolder home;
+  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.FolderText().c_str(), 1);
+  mkdir((home.FolderText() + "Flights").c_str(), 0755);
+  const struct {
+    const char* userDirs;  // $XDG_CONFIG_HOME/user-dirs.dirs, or null for none
+    std::string expected;
+  } cases[] = {
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Flights\"\n", home.FolderText() + "Flights/"},
+      {nullptr, home.FolderText()},                                   // no Documents folder
+      {"XDG_DOCUMENTS_DIR=\"$HOME/gone\"\n", home.FolderText()},  // named but missing
+  };
+  for (const auto& c : cases) {
+    std::remove((Config.FolderText() + "user-dirs.dirs").c_str());
+    if (c.userDirs) WriteBytes(Config.FolderText() + "user-dirs.dirs", c.userDirs);
+    std::remove(SettingsPath().c_str());
+    Start();
+    EXPECT_EQ(Edit()->text().toStdString(), c.expected);
+    // The folder box is the first control that takes the focus, so it has it once the window is
+    // active.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    EXPECT_TRUE(Edit()->hasFocus());
+    Close();
+    EXPECT_EQ(ReadBytes(SettingsPath()), "[main]\npath=" + c.expected + "\n");
+  }
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+// A folder where the settings file should be: the start is whole, with the default folder and
+// the version in the caption; the close says it cannot write.
+TEST_F(MainWindow, SettingsFileThatIsAFolderCountsAsMissing) {
+  mkdir((Config.FolderText() + "skarvel").c_str(), 0700);
+  mkdir(SettingsPath().c_str(), 0700);
+  // Whatever box comes, at the start or at the close, is answered and written down.
+  std::vector<std::string> boxes;
+  const char* phase = "start";
+  const auto answer = [&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    boxes.push_back(std::string(phase) + ": " + (box ? box->text().toStdString() : "?"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+  };
+  OnNextModal(answer);
   Start();
-  const std::string folder = ExtractFilePath(ExecutablePath());
-  ASSERT_EQ(folder.back(), '/');
-  EXPECT_EQ(Edit()->text().toStdString(), folder);
-  // The folder box is the first control that takes the focus, so it has it once the window is
-  // active.
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
-  EXPECT_TRUE(Edit()->hasFocus());
+  QTest::qWait(100);
+  if (!boxes.empty()) OnNextModal(answer);  // the first one answered a box at the start
+  EXPECT_EQ(Window->windowTitle(), "Skarvel v" SKARVEL_FILE_VERSION);
+  EXPECT_EQ(Edit()->text().toStdString(), DefaultOutputFolder());
+  phase = "close";
+  Close();
+  EXPECT_EQ(boxes, std::vector<std::string>{"close: Unable to write to " + SettingsPath() + "."});
+}
+
+// Linux names are bytes: a folder and a plan named in Latin-1 are dropped, converted and
+// remembered byte for byte, and shown as the desktop shows them.
+TEST_F(MainWindow, NamesThatAreNotUtf8StayByteForByte) {
+  const std::string folder = Out.FolderText() + "caf\xE9/";
+  mkdir(folder.c_str(), 0755);
+  const std::string plan = Out.FolderText() + "caf\xE9.pln";
+  WriteBytes(plan, ReadBytes(Plan));
+  mkdir((Config.FolderText() + "skarvel").c_str(), 0700);
+  WriteBytes(SettingsPath(), "[main]\npath=" + folder + "\n");
+  Start();
+  EXPECT_EQ(Edit()->text(), QString::fromStdString(Out.FolderText()) + QString::fromUtf8("caf\uFFFD/"));
+
+  // As a file manager sends it: the name's bytes percent-encoded one by one.
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(plan).toPercentEncoding("/"))});
+  const QPoint at = Edit()->geometry().center();
+  QString shown;
+  OnNextModal([&](QWidget* dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) shown = box->text();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Window->windowHandle(), &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Window->windowHandle(), &drop);
+  EXPECT_EQ(shown, "Finished!");
+  EXPECT_EQ(ReadBytes(folder + "caf\xE9.rte"), Route);
   Close();
   EXPECT_EQ(ReadBytes(SettingsPath()), "[main]\npath=" + folder + "\n");
 }

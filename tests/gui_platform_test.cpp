@@ -10,7 +10,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -67,6 +72,77 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
   EXPECT_EQ(ReadBytes(file),
             "; kept\r\n[Main]\r\nwidth = 3\r\npath=\r\nadded=1\r\n\r\n[other]\r\npath=x\r\n"
             "no break\r\n\r\n[third]\r\nk=v\r\n");
+}
+
+TEST(IniFile, ByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten) {
+  TTempFolder temp;
+  const std::string file = temp.FolderText() + "setting.ini";
+  WriteBytes(file, "\xEF\xBB\xBF[main]\r\npath=/srv/routes/\r\n");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("main", "path", "default"), "/srv/routes/");
+  ini.WriteString("main", "path", "/new/");
+  EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[main]\r\npath=/new/\r\n");
+  // Only at the very start is it a byte-order mark.
+  WriteBytes(file, "[other]\n\xEF\xBB\xBF[main]\npath=/srv/\n");
+  EXPECT_EQ(ini.ReadString("main", "path", "default"), "default");
+}
+
+TEST(IniFile, FolderInPlaceOfTheFileReadsAsMissingAndCannotBeWritten) {
+  TTempFolder temp;
+  const std::string file = temp.FolderText() + "setting.ini";
+  mkdir(file.c_str(), 0755);
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("main", "path", "default"), "default");
+  try {
+    ini.WriteString("main", "path", "/x/");
+    FAIL() << "no error";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+  }
+  struct stat st {};
+  EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+// A settings file of 27 MB is read and rewritten line by line: memory does not grow with it.
+TEST(IniFile, LargeFileIsStreamed) {
+  TTempFolder temp;
+  const std::string file = temp.FolderText() + "setting.ini";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    for (int i = 0; i < 2 * 1024 * 1024; ++i) std::fputs("k=0123456789\n", out);
+    std::fputs("[main]\npath=/srv/\n", out);
+    std::fclose(out);
+  }
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    TIniFile ini(file);
+    std::string said = ini.ReadString("main", "path", "default");
+    ini.WriteString("main", "path", "/new/");
+    said += " " + ini.ReadString("main", "path", "default");
+    getrusage(RUSAGE_SELF, &after);
+    said += " " + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+    _exit(write(channel[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
+  }
+  close(channel[1]);
+  char buffer[256];
+  const ssize_t got = read(channel[0], buffer, sizeof buffer);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string said(buffer, std::size_t(got));
+  const std::size_t growth = std::stoul(said.substr(said.rfind(' ') + 1));
+  said.erase(said.rfind(' '));
+  EXPECT_EQ(said, "/srv/ /new/");
+  EXPECT_LT(growth, 16u) << "MB more than at the start, for a file of 27 MB";
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 2 * 1024 * 1024 * 13 + 18);
 }
 
 TEST(IniFile, FirstWriteCreatesFolderAndFile) {

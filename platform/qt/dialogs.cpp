@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include "platform/forms.h"
 
@@ -64,6 +65,14 @@ std::optional<std::string> BrowseForFolder(const std::string& title, const std::
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+}
+
+std::string DefaultOutputFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  std::string bytes = QFile::encodeName(folder).toStdString();
+  if (bytes.empty() || bytes.back() != '/') bytes += '/';
+  return bytes;
 }
 
 }  // namespace skarvel

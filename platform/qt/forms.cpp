@@ -41,7 +41,11 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    // Paths are bytes: file managers send a name that is not UTF-8 percent-encoded byte by byte
+    // (caf%E9.pln), which decoding to text would lose; the encoded path decodes to those bytes.
+    if (url.isLocalFile())
+      paths.push_back(
+          QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
   return paths;
 }
@@ -134,6 +138,11 @@ struct TForm::TImpl {
 struct TControl::TImpl {
   QWidget* Widget = nullptr;  // owned: deleting a child also takes it out of its parent
   TForm::TImpl* Form = nullptr;
+  // An edit box's text as set, and as shown: bytes that are no text in the locale (a folder
+  // named caf\xE9) are shown as the desktop shows them and given back unchanged while the text
+  // shown stays as it was.
+  std::string Bytes;
+  QString Shown;
   ~TImpl() { delete Widget; }
   // The smallest size that shows the whole content; 0 in a dimension that need not grow.
   QSize Needed() const {
@@ -259,10 +268,13 @@ TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) 
   Attach<QLineEdit>(*Native, owner.Impl(), GetName())->setAcceptDrops(false);
 }
 std::string TEdit::GetText() const {
-  return ToLocal(static_cast<QLineEdit*>(Native->Widget)->text());
+  const QString text = static_cast<QLineEdit*>(Native->Widget)->text();
+  return text == Native->Shown ? Native->Bytes : ToLocal(text);
 }
 void TEdit::SetText(const std::string& text) {
-  static_cast<QLineEdit*>(Native->Widget)->setText(FromLocal(text));
+  Native->Bytes = text;
+  Native->Shown = FromLocal(text);
+  static_cast<QLineEdit*>(Native->Widget)->setText(Native->Shown);
 }
 
 TSpeedButton::TSpeedButton(TForm& owner, std::string name) : TControl(owner, std::move(name)) {

@@ -318,4 +318,16 @@ std::optional<std::string> BrowseForFolder(const std::string& title, const std::
   return std::string(path);
 }
 
+std::string DefaultOutputFolder() {
+  std::vector<char> buffer(MAX_PATH);
+  DWORD length;
+  // A full buffer means the path was cut short.
+  while ((length = ::GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()))) ==
+         buffer.size())
+    buffer.resize(buffer.size() * 2);
+  const std::string executable(buffer.data(), length);
+  const std::size_t end = executable.find_last_of("\\:");
+  return end == std::string::npos ? std::string() : executable.substr(0, end + 1);
+}
+
 }  // namespace skarvel

@@ -1,11 +1,50 @@
-// The settings file on Windows: the system's own profile functions.
+// The settings file on Windows: the system's own profile functions, and our own reader and writer
+// for a file that starts with a UTF-8 byte-order mark, which those functions do not recognise.
 #include "platform/inifiles.h"
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "platform/initext.h"
+
 namespace skarvel {
+
+namespace {
+
+// True when the file starts with a UTF-8 byte-order mark.
+bool StartsWithByteOrderMark(const std::string& fileName) {
+  std::FILE* in = OpenIniFile(fileName);
+  if (!in) return false;
+  char start[3] = {};
+  const bool mark = std::fread(start, 1, 3, in) == 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0;
+  std::fclose(in);
+  return mark;
+}
+
+// Rewrites the file through a temporary file beside it, put in its place once complete.
+bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
+                       const std::string& key, const std::string& value) {
+  const std::size_t end = fileName.find_last_of("\\:");
+  const std::string folder = end == std::string::npos ? "." : fileName.substr(0, end + 1);
+  char temp[MAX_PATH + 1] = {};
+  if (!::GetTempFileNameA(folder.c_str(), "ini", 0, temp)) return false;
+  std::FILE* in = OpenIniFile(fileName);
+  std::FILE* out = std::fopen(temp, "wb");
+  bool done = in && out && RewriteIni(in, section, key, value, [out](std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  });
+  if (in) std::fclose(in);
+  if (out && std::fclose(out) != 0) done = false;
+  done = done && ::MoveFileExA(temp, fileName.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  if (!done) ::DeleteFileA(temp);
+  return done;
+}
+
+}  // namespace
 
 TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)) {}
 
@@ -14,6 +53,13 @@ TIniFile::~TIniFile() { ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, 
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
+  if (StartsWithByteOrderMark(Name)) {
+    std::FILE* in = OpenIniFile(Name);
+    std::string value;
+    const bool found = in && FindIniValue(in, section, key, value) && !std::ferror(in);
+    if (in) std::fclose(in);
+    return found ? value : defaultValue;
+  }
   std::vector<char> buffer(1024);
   for (;;) {
     const DWORD length =
@@ -27,6 +73,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  if (StartsWithByteOrderMark(Name)) {
+    if (!RewriteMarkedFile(Name, section, key, value))
+      throw EIniFileException("Unable to write to " + Name);
+    return;
+  }
   // Only the answer counts: after a success the last error may still hold an old code.
   if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), Name.c_str()))
     throw EIniFileException("Unable to write to " + Name);

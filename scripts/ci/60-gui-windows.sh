@@ -185,6 +185,27 @@ stop
 same_bytes "$app/setting.ini" "$tmp/setting.expected" || fail "setting.ini changed"
 echo "60-gui-windows: folder browser opened and cancelled, folder box unchanged"
 
+# --- setting.ini with a UTF-8 byte-order mark; setting.ini that is a folder --------------------
+printf '\xEF\xBB\xBF[main]\r\npath=%s\r\n' "$(winpath "$out/")" >"$app/setting.ini"
+cp "$app/setting.ini" "$tmp/setting.marked"
+start
+[[ "$(probe text "$caption")" == "$(winpath "$out/")" ]] || fail "the folder behind a byte-order mark: $(probe text "$caption")"
+stop
+same_bytes "$app/setting.ini" "$tmp/setting.marked" || fail "setting.ini with a byte-order mark: $(od -c "$app/setting.ini")"
+rm "$app/setting.ini"
+mkdir "$app/setting.ini"
+start
+[[ "$(probe text "$caption")" == "$(winpath "$app/")" ]] || fail "a folder as setting.ini: $(probe text "$caption")"
+xdotool key --window "$(window "Skarvel v1\.0\.1\.1")" alt+F4 2>/dev/null
+wait_for 20 shown Skarvel || fail "no error box for a folder as setting.ini"
+message=$(probe box Skarvel)
+[[ "$message" == "Unable to write to $(winpath "$app/setting.ini")." ]] || fail "error box said: $message"
+key Skarvel Return
+wait "$skarvel" || fail "skarvel.exe ended with an error"
+rmdir "$app/setting.ini"
+cp "$tmp/setting.expected" "$app/setting.ini"
+echo "60-gui-windows: a byte-order mark in setting.ini is kept, a folder there counts as missing"
+
 # --- a read-only executable folder: the program works and says so when it ends ----------------
 ro="$tmp/readonly"
 mkdir "$ro"
