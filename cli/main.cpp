@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
 #include "platform/filenames.h"
@@ -32,6 +33,11 @@ const char kHelp[] =
     "  -            read one plan from standard input and write its route to standard output\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
+    "\n"
+    "A FILE that is a folder stands for the plans in it (.pln in any letter case, sorted by name,\n"
+    "not in its subfolders), so a batch need not fit on one command line. On Windows\n"
+    "skarvel-convert expands \"*\" and \"?\" itself: *.pln converts the plans in the current\n"
+    "folder, sorted by name; a pattern or folder that gives no plan is an error.\n"
     "\n"
     "An existing route file is replaced only with -f or after a Yes on the terminal (\"all\" or\n"
     "\"none\" answers for the rest of the plans too); without a terminal it is kept and the plan\n"
@@ -147,13 +153,15 @@ class TCommandLineUser : public TBatchUser {
 };
 
 int ConvertFiles(const TOptions& options) {
+  std::vector<std::string> errors;
+  const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors);
+  for (const std::string& error : errors) PrintLine(error);
   // An argument that names nothing is a mistake, typed or left by a pattern that matched nothing.
   std::vector<bool> missing;
-  for (const std::string& file : options.Files)
-    missing.push_back(!FileExists(file) && !FolderExists(file));
+  for (const std::string& file : paths) missing.push_back(!FileExists(file) && !FolderExists(file));
   TCommandLineUser user(options, StdinIsTerminal());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(options.Files, user);
-  int status = kExitDone;
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  int status = errors.empty() ? kExitDone : kExitNotWritten;
   bool anyPlan = false;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const TEntryReport& report = reports[i];
@@ -196,17 +204,30 @@ int ConvertStandardStreams() {
   TLineList route;
   std::string reason;
   try {
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got;
-    errno = 0;
-    // Read up to the end of the plan's text: a stream of zeros ends it at once.
-    bool ended = false;
-    while (!ended && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-      const std::size_t used = bytes.size();
-      bytes.append(buffer, got);
-      ended = CutPlanText(bytes, used, false);
+    // Read straight into the plan's string, sized at once when standard input is a file (every
+    // page a buffer touches costs), doubling as it fills otherwise; and only up to the end of the
+    // plan's text, so that a stream of zeros ends it at once.
+    std::size_t capacity = std::size_t{1} << 20;
+    const long at = std::ftell(stdin);
+    if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
+      const long end = std::ftell(stdin);
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
+        capacity = static_cast<std::size_t>(end - at) + 1;
     }
+    std::string bytes;
+    bytes.reserve(capacity);
+    AdviseLargeBuffer(bytes.data(), capacity);
+    bytes.resize(capacity);
+    std::size_t used = 0, got;
+    bool ended = false;
+    errno = 0;
+    while (!ended && (got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0) {
+      const std::size_t end = PlanTextEnd(std::string_view(bytes.data(), used + got), used, false);
+      ended = end != std::string_view::npos;
+      used = ended ? end : used + got;
+      if (used == bytes.size()) bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(used);
     if (!ended && std::ferror(stdin)) {
       PrintLine("standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;

@@ -35,17 +35,23 @@ std::string ReadPlanFile(const std::string& path);
 
 // A plan's text ends at its first NUL byte, unless its first bytes say it is UTF-16 text (a
 // byte-order mark, or "<" beside a NUL), which holds NUL bytes by nature. Called as bytes arrive,
-// after bytes[from...] was appended: true when the text has ended, with bytes cut there, so that
-// nothing more need be read; atEnd when no more will come.
-inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
-  if (bytes.size() < 2 && !atEnd) return false;  // too few bytes yet to tell UTF-16
-  const std::string_view start = std::string_view(bytes).substr(0, 2);
+// after bytes[from...] arrived: where the text ended, or npos when it has not ended yet; atEnd
+// when no more will come.
+inline std::size_t PlanTextEnd(std::string_view bytes, std::size_t from, bool atEnd) {
+  if (bytes.size() < 2 && !atEnd) return std::string_view::npos;  // too few yet to tell UTF-16
+  const std::string_view start = bytes.substr(0, 2);
   if (start == "\xFF\xFE" || start == "\xFE\xFF" || start == std::string_view("<\0", 2) ||
       start == std::string_view("\0<", 2))
-    return false;
-  const std::size_t nul = bytes.find('\0', from < 2 ? 0 : from);
-  if (nul == std::string::npos) return false;
-  bytes.resize(nul);
+    return std::string_view::npos;
+  return bytes.find('\0', from < 2 ? 0 : from);
+}
+
+// The same for bytes read into a string: true when the text has ended, with bytes cut there, so
+// that nothing more need be read.
+inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
+  const std::size_t end = PlanTextEnd(bytes, from, atEnd);
+  if (end == std::string_view::npos) return false;
+  bytes.resize(end);
   return true;
 }
 

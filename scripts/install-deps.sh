@@ -12,29 +12,33 @@ for arg in "$@"; do
 done
 if [[ $(id -u) -ne 0 ]]; then exec sudo bash "$0" "$@"; fi
 export DEBIAN_FRONTEND=noninteractive
+# The product is a 32-bit Windows program; Wine's 32-bit loader is an i386 package.
+if ! $linux_only; then
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+fi
 
-# The Linux build, its tests, benchmarks and fuzzers, and the Linux window's X tests.
+# The Linux build, its tests, benchmarks and fuzzers, the Linux window's X tests, and the
+# Linux package (dpkg-shlibdeps, in dpkg-dev, reads its dependencies from the binaries).
 packages=(
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
-  qt6-base-dev libgl-dev libpugixml-dev
+  qt6-base-dev libgl-dev libpugixml-dev dpkg-dev file
   xvfb xauth xdotool x11-utils imagemagick x11-apps
 )
-# The Windows builds (mingw-w64, pugixml's source unpacked by dpkg-dev) and running them (Wine).
+# The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  dpkg-dev wine64 fonts-wine
+  wine64 wine32:i386 fonts-wine
 )
 if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
-if $linux_only; then exit 0; fi
 
-# pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
-# from Debian's source package, unpacked outside the repository (CMake builds it as a static
-# library). Source entries are derived from this machine's own apt sources into a private apt
-# configuration, so the system's configuration stays as it is.
+# pugixml for the Windows and fuzz builds: the source of the same version as the native
+# libpugixml-dev, from Debian's source package, unpacked outside the repository (CMake builds it
+# as a static library). Source entries are derived from this machine's own apt sources into a
+# private apt configuration, so the system's configuration stays as it is.
 pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
 pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
 if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then

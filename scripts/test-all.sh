@@ -26,3 +26,9 @@ if ((skipped)); then
 else
   echo "stages: ${stages} passed, 0 failed"
 fi
+# Only SKARVEL_ALLOW_WIN64_ONLY=1 gets the Windows stages through where 32-bit programs cannot
+# run: say so last too.
+source scripts/lib/wine-session.sh
+if ! $linux_only && ! wine32_check; then
+  echo "!! the 32-bit Windows executables were NOT run: $wine32_reason" >&2
+fi

@@ -198,12 +198,45 @@ TEST_F(CliTest, WithoutOutputFolderEachRouteGoesBesideItsPlan) {
 
 TEST_F(CliTest, FilesThatAreNoPlansAreNotedAndSkipped) {
   WriteBytes(Dir / "notes.txt", kSamplePlan);
-  const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln", "out"});
+  const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err,
-            "notes.txt: not a flight plan (.pln), skipped\n"
-            "out: not a flight plan (.pln), skipped\n");
+  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln), skipped\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
+}
+
+TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
+  fs::create_directories(Dir / "plans" / "sub");
+  fs::create_directory(Dir / "plans" / "folder.pln");
+  const Names plans{"1.pln", "A.PLN", "EGLL.pln", "KSEA.pln", "LFPG.pln", "b.pln", "c.Pln"};
+  for (const std::string& name : plans) WriteBytes(Dir / "plans" / name, kSamplePlan);
+  for (const char* name : {"notes.txt", ".hidden.pln", "sub/d.pln"})
+    WriteBytes(Dir / "plans" / name, kSamplePlan);
+  // Kept route files name each plan on stderr, in the order the batch took them.
+  std::string kept;
+  for (const std::string& name : plans) {
+    WriteBytes(Dir / "out" / (name.substr(0, name.size() - 4) + ".rte"), "old");
+    kept += "plans/" + name + ": route file exists (use -f to replace it)\n";
+  }
+  for (const char* folder : {"plans", "plans/"}) {
+    const TRun run = Convert(Dir.Path, {"-o", "out", folder});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, kept) << folder;
+  }
+  fs::remove(Dir / "out" / "b.rte");
+  const TRun forced = Convert(Dir.Path, {"-f", "-o", "out", "EDDM-LOWW.pln", "plans"});
+  EXPECT_EQ(forced.Status, 0);
+  EXPECT_EQ(forced.Err, "");
+  EXPECT_EQ(NamesIn(Dir / "out"), (Names{"1.rte", "A.rte", "EDDM-LOWW.rte", "EGLL.rte", "KSEA.rte",
+                                         "LFPG.rte", "b.rte", "c.rte"}));
+  EXPECT_EQ(ReadBytes(Dir / "out" / "b.rte"), kSampleRoute);
+  EXPECT_EQ(ReadBytes(Dir / "out" / "c.rte"), kSampleRoute);
+
+  // A folder with no plan is an error, and the other arguments are still converted.
+  fs::remove(Dir / "out" / "EDDM-LOWW.rte");
+  const TRun none = Convert(Dir.Path, {"-o", "out", "plans/folder.pln", "EDDM-LOWW.pln"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Err, "plans/folder.pln: no flight plans (.pln) in this folder\n");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
 }
 
 TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
@@ -232,8 +265,9 @@ TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
       {{""}, "\"\": no such file\n"},
       {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
       {{"notes.txt"}, "notes.txt: not a flight plan (.pln), skipped\n"},
-      {{"notes.txt", "out"},
-       "notes.txt: not a flight plan (.pln), skipped\nout: not a flight plan (.pln), skipped\n"},
+      {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
+       "out: no flight plans (.pln) in this folder\nnotes.txt: not a flight plan (.pln), "
+       "skipped\n"},
   };
   for (const auto& c : cases) {
     const TRun run = Convert(Dir.Path, c.args);
@@ -256,8 +290,9 @@ TEST_F(CliTest, TwoPlansForOneRouteFileWriteTheFirstOnly) {
   fs::create_directory(Dir / "a");
   fs::create_directory(Dir / "b");
   WriteBytes(Dir / "a" / "X.pln", kSamplePlan);
-  WriteBytes(Dir / "b" / "X.pln", "waypoint.0=A, A, N1* 0.00', E1* 0.00', +0\r\n"
-                                  "waypoint.1=B, A, N2* 0.00', E2* 0.00', +0\r\n");
+  WriteBytes(Dir / "b" / "X.pln",
+             "waypoint.0=A, A, N1* 0.00', E1* 0.00', +0\r\n"
+             "waypoint.1=B, A, N2* 0.00', E2* 0.00', +0\r\n");
   const TRun run = Convert(Dir.Path, {"-f", "-o", "out", "a/X.pln", "b/X.pln"});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "b/X.pln: X.rte was already written from a/X.pln in this batch\n");
@@ -329,8 +364,8 @@ TEST_F(CliTest, OnATerminalAllAndNoneAnswerForTheRestOfThePlans) {
   olds();
   const TRun last = Convert(Dir.Path, args, "n\nn\nall\ny\n", TInput::Terminal);
   EXPECT_EQ(last.Err, "Overwrite exisiting file \"out/A.rte\"" + many +
-                          "Overwrite exisiting file \"out/B.rte\"" + many +
-                          Question("out/C.rte") + Question("out/C.rte"));
+                          "Overwrite exisiting file \"out/B.rte\"" + many + Question("out/C.rte") +
+                          Question("out/C.rte"));
   EXPECT_EQ(ReadBytes(Dir / "out" / "C.rte"), kSampleRoute);
 }
 

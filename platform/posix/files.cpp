@@ -187,12 +187,14 @@ class TTemporary {
   TTemporary& operator=(TTemporary&&) = delete;
   ~TTemporary() { Discard(); }
 
-  // Opens a new temporary in folder; false with errno set when it cannot.
-  bool Open(const std::string& folder) {
+  // Opens a new temporary in folder; false with errno set when it cannot. An unnamed one is
+  // locked only when it will get a temporary name (lockUnnamed): one linked in under its
+  // final name straight away never has another.
+  bool Open(const std::string& folder, bool lockUnnamed) {
     RemoveStaleTemporaries(folder);
     if (CanNameUnnamedFiles()) {
       Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (Fd >= 0) return ::flock(Fd, LOCK_EX) == 0;
+      if (Fd >= 0) return !lockUnnamed || ::flock(Fd, LOCK_EX) == 0;
       // Only a file system without unnamed files makes us fall back to named ones.
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
@@ -301,7 +303,7 @@ bool CreateNewFileWithLines(const TLineList& lines, const std::string& path) {
   const std::string folder = FolderOf(path);
   if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
   TTemporary temp;
-  if (!temp.Open(folder)) Fail("write", path, errno, true);
+  if (!temp.Open(folder, false)) Fail("write", path, errno, true);
   if (!WriteAll(temp.Get(), lines)) Fail("write", path, errno, true);
   // Only moves that never replace anything: an unnamed file is linked in, a named temporary
   // renamed without replacing, or else linked and unlinked (link never replaces either).
@@ -348,7 +350,7 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
   TImpl::TFile file{path, ReplacementTarget(path), {}, {}};
   const std::string folder = FolderOf(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
-  if (!file.Temp.Open(folder)) Fail("write", path, errno, true);
+  if (!file.Temp.Open(folder, true)) Fail("write", path, errno, true);
   struct stat old {};
   if (::stat(file.Target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     ::fchmod(file.Temp.Get(), old.st_mode & 07777);  // a replaced route file keeps its mode

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Windows builds: the i686 product and an x86_64 twin, both with warnings as errors. The i686
-# executables are inspected (this kernel cannot run 32-bit code); the x86_64 ones run under
-# wine64 in a headless X server and must agree with the native build.
+# executables are inspected and run in a 32-bit Wine prefix in a headless X server (version
+# information, file operations, the converter and its command-line habits); the x86_64
+# converter runs in a 64-bit prefix. Both converters must agree with the native build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/wine-session.sh
+# Where 32-bit programs cannot run this fails here, before any build, saying why.
+arch=$(product_arch 40-windows) || exit 1
+product=build-$arch
 
 for target in i686:build-win32 x86_64:build-win64; do
   cmake -S . -B "${target#*:}" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${target%%:*}.cmake" \
@@ -15,7 +20,6 @@ cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
 
 fail() { echo "40-windows: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
-source scripts/lib/wine-session.sh
 cleanup() {
   wine_session_stop
   rm -rf "$tmp"
@@ -53,14 +57,16 @@ winexes=()
 for exe in "${exes[@]}"; do winexes+=("$PWD/build-win32/$exe" "$PWD/build-win64/$exe"); done
 SKARVEL_WINDOWS_EXES=$(IFS=:; echo "${winexes[*]}") build/tests/app_versioninfo_test
 
-# --- under wine64 ---------------------------------------------------------------------------
-wine_session_start "$tmp" || fail "no Wine session"
+# --- the product under Wine ----------------------------------------------------------------
+mkdir "$tmp/$arch"
+wine_session_start "$tmp/$arch" 1024x768x24 "$arch" || fail "no Wine session ($arch)"
+echo "40-windows: running the executables of $product in a $arch prefix"
 
 # The real version API must read the same lines as our reader, from the PE32 and the PE32+
 # file. Wine names 0x0409 just "English" where Windows says "English (United States)", so the
 # language lines are compared without the region.
 for file in "${winexes[@]}"; do
-  "$wine" build-win64/tools/skarvel-versioninfo.exe "$(winpath "$file")" | tr -d '\r' \
+  "$wine" "$product/tools/skarvel-versioninfo.exe" "$(winpath "$file")" | tr -d '\r' \
     | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/wine.txt"
   build/tools/skarvel-versioninfo "$file" | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/ours.txt"
   [[ $(wc -l <"$tmp/ours.txt") -eq 11 ]] || fail "our reader gave no eleven lines for $file"
@@ -70,13 +76,13 @@ echo "40-windows: version information agrees for ${#winexes[@]} executables"
 
 # The file operations on a Windows file system.
 mkdir "$tmp/files"
-"$wine" build-win64/tests/win32/files_check.exe "$(winpath "$tmp/files")" | tr -d '\r'
+"$wine" "$product/tests/win32/files_check.exe" "$(winpath "$tmp/files")" | tr -d '\r'
 
 # The converter writes the same route files on Windows as on Linux: the sample, the number
 # fixtures and plans of every kind the generator makes (versions 8, 9 and 10).
 cmake --build build -j2 --target skarvel-convert
-mkdir "$tmp/generated" "$tmp/linux" "$tmp/windows"
-python3 bench/make_plans.py "$tmp/generated" 40
+mkdir "$tmp/generated" "$tmp/linux"
+python3 bench/make_plans.py --odd-minutes "$tmp/generated" 40
 plans=(samples/*.pln tests/data/*.pln "$tmp"/generated/*.pln)
 winplans=()
 for plan in "${plans[@]}"; do
@@ -84,12 +90,46 @@ for plan in "${plans[@]}"; do
   winplans+=("$(winpath "$plan")")
 done
 build/cli/skarvel-convert -f -o "$tmp/linux" "${plans[@]}" || fail "the native converter failed"
-"$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/windows")" "${winplans[@]}" ||
-  fail "the Windows converter failed"
 count=$(find "$tmp/linux" -name '*.rte' | wc -l)
 [[ $count -eq ${#plans[@]} ]] || fail "the native converter wrote $count of ${#plans[@]} route files"
-diff -r "$tmp/linux" "$tmp/windows" || fail "route files differ between Linux and Windows"
-echo "40-windows: $count route files byte-identical between Linux and Windows"
+# compare_converter BUILD: that build's converter, run in the current prefix, against Linux.
+compare_converter() {
+  rm -rf "$tmp/windows"
+  mkdir "$tmp/windows"
+  "$wine" "$1/cli/skarvel-convert.exe" -f -o "$(winpath "$tmp/windows")" "${winplans[@]}" ||
+    fail "the converter of $1 failed"
+  diff -r "$tmp/linux" "$tmp/windows" || fail "route files differ between Linux and $1"
+  echo "40-windows: $count route files byte-identical between Linux and $1"
+}
+compare_converter "$product"
+
+# cmd.exe hands "*.pln" to the program as typed: the converter expands it, sorted by name
+# (byte order), leaving out folders and what matches no plan; a folder stands for its plans.
+convert="$(winpath "$PWD/$product/cli/skarvel-convert.exe")"
+# cmdrun ARGS: the converter with ARGS, as a line of a batch file run by cmd.exe in $tmp/cmd.
+cmdrun() {
+  printf '@%s %s\r\n' "$convert" "$1" >"$tmp/cmd/run.cmd"
+  (cd "$tmp/cmd" && "$wine" cmd /c run.cmd 2>&1 | tr -d '\r')
+}
+mkdir -p "$tmp/cmd/sub" "$tmp/cmd/dir.pln"
+for name in B.pln "a b.PLN" notes.txt sub/c.pln sub/D.Pln; do cp samples/EDDM-LOWW.pln "$tmp/cmd/$name"; done
+cmdrun '-f *.pln' >"$tmp/said.txt" || fail "*.pln from cmd.exe: $(cat "$tmp/said.txt")"
+[[ ! -s "$tmp/said.txt" ]] || fail "*.pln from cmd.exe said: $(cat "$tmp/said.txt")"
+[[ $(cd "$tmp/cmd" && echo *.rte) == "B.rte a b.rte" ]] || fail "*.pln gave $(cd "$tmp/cmd" && echo *.rte)"
+cmp -s "$tmp/cmd/a b.rte" tests/data/EDDM-LOWW.rte || fail "*.pln from cmd.exe: a b.rte differs"
+# Quoted patterns expand too; kept route files show the order in which plans were taken.
+printf '%s: route file exists (use -f to replace it)\n' B.pln "a b.PLN" >"$tmp/expected.txt"
+cmdrun '"*.pln" "sub\?.?ln"' >"$tmp/said.txt" && fail "existing route files were not reported"
+diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "quoted patterns from cmd.exe"
+[[ -f "$tmp/cmd/sub/c.rte" && -f "$tmp/cmd/sub/D.rte" ]] || fail "sub\\?.?ln wrote $(ls "$tmp/cmd/sub")"
+printf '%s: route file exists (use -f to replace it)\n' 'sub\D.Pln' 'sub\c.pln' >"$tmp/expected.txt"
+cmdrun 'sub' >"$tmp/said.txt" && fail "a folder argument: existing route files were not reported"
+diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "a folder argument from cmd.exe"
+printf '%s\n' '*.xyz: no file matches' 'x\*.pln: no file matches' \
+  'dir.pln: no flight plans (.pln) in this folder' >"$tmp/expected.txt"
+cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match nothing passed"
+diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
+echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
 
 # XML plans likewise, in every encoding and shape of the tests and one of 2,000 waypoints; the two
 # MSFS 2024 plans fail on both with the same reason.
@@ -119,7 +159,7 @@ printf 'text\r\n' >"$tmp/cli/notes.txt"
 check_cli() {
   local expected=$1 status=0
   shift
-  (cd "$tmp/cli" && "$wine" "$OLDPWD/build-win64/cli/skarvel-convert.exe" "$@") >"$tmp/cli.txt" 2>&1 ||
+  (cd "$tmp/cli" && "$wine" "$OLDPWD/$product/cli/skarvel-convert.exe" "$@") >"$tmp/cli.txt" 2>&1 ||
     status=$?
   local said
   said=$(tr -d '\r' <"$tmp/cli.txt")
@@ -131,3 +171,11 @@ check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empt
 check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
+
+# --- the 64-bit converter in a 64-bit prefix -------------------------------------------------
+if [[ "$arch" != win64 ]]; then
+  wine_session_stop
+  mkdir "$tmp/win64"
+  wine_session_start "$tmp/win64" || fail "no Wine session (win64)"
+  compare_converter build-win64
+fi

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# The Windows window under wine64 in a headless X server: caption, client size, the folder box
-# and setting.ini, drops through OLE, the overwrite question, the folder browser.
+# The 32-bit Windows window in a 32-bit Wine prefix in a headless X server: caption, client
+# size, the folder box and setting.ini, drops through OLE, the overwrite question, the folder
+# browser, a read-only folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/wine-session.sh
+# Where 32-bit programs cannot run this fails here, saying why.
+arch=$(product_arch 60-gui-windows) || exit 1
+build=build-$arch
+toolchain=$([[ $arch == win32 ]] && echo mingw-i686 || echo mingw-x86_64)
 
 fail() { echo "60-gui-windows: $*" >&2; exit 1; }
-cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON >/dev/null
-cmake --build build-win64 -j2 --target skarvel window_probe
+cmake --build "$build" -j2 --target skarvel window_probe
 
 tmp=$(mktemp -d)
-source scripts/lib/wine-session.sh
 cleanup() {
   chattr -i "$tmp/readonly" 2>/dev/null || true
   wine_session_stop
@@ -18,17 +23,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wine_session_start "$tmp" || fail "no Wine session"
+wine_session_start "$tmp" 1024x768x24 "$arch" || fail "no Wine session ($arch)"
+echo "60-gui-windows: $build/app/skarvel.exe in a $arch prefix"
 
 app="$tmp/app" out="$tmp/out" plans="$tmp/plans"
 mkdir "$app" "$out" "$plans"
-cp build-win64/app/skarvel.exe build-win64/tests/win32/window_probe.exe "$app/"
+cp "$build/app/skarvel.exe" "$build/tests/win32/window_probe.exe" "$app/"
 cp samples/EDDM-LOWW.pln "$plans/"
 printf 'not a plan\r\n' >"$plans/notes.txt"
 expected=tests/data/EDDM-LOWW.rte
 # The caption carries the file version the build was configured with.
-version=$(sed -n 's/^#define SKARVEL_FILE_VERSION "\(.*\)"$/\1/p' build-win64/generated/skarvel_version.h)
-[[ -n $version ]] || fail "no file version in build-win64/generated/skarvel_version.h"
+version=$(sed -n 's/^#define SKARVEL_FILE_VERSION "\(.*\)"$/\1/p' "$build/generated/skarvel_version.h")
+[[ -n $version ]] || fail "no file version in $build/generated/skarvel_version.h"
 caption="Skarvel v$version"
 captionPattern="Skarvel v${version//./\\.}"
 

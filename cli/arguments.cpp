@@ -1,0 +1,67 @@
+// Folders and wildcard patterns on the command line become the plans they stand for.
+#include "cli/arguments.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/batch.h"
+#include "core/text.h"
+#include "platform/files.h"
+
+namespace skarvel {
+
+namespace {
+
+// Sorted by name so that a batch runs, asks and reports in the same order on every system and
+// file system (readdir and FindFirstFileA give no order of their own on Linux or FAT).
+std::vector<std::string> SortedPaths(const std::string& folder, std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  for (std::string& name : names) name.insert(0, folder);
+  return names;
+}
+
+bool HasWildcards(const std::string& arg) { return arg.find_first_of("*?") != std::string::npos; }
+
+// The folder part of a pattern: Windows takes "/" as a separator too.
+std::string PatternFolder(const std::string& pattern) {
+  const std::size_t last = pattern.find_last_of("\\/:");
+  return last == std::string::npos ? std::string() : pattern.substr(0, last + 1);
+}
+
+// Windows takes "/" as a separator too, though our file-name rules do not.
+bool EndsInSeparator(const std::string& path) {
+  return path.back() == '/' || std::strchr(kPathSeparators, path.back()) != nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args,
+                                             std::vector<std::string>& errors) {
+  std::vector<std::string> paths;
+  for (const std::string& arg : args) {
+    std::vector<std::string> found;
+    try {
+      if (arg != "-" && kProgramExpandsWildcards && HasWildcards(arg)) {
+        // "*" and "?" cannot be part of a Windows file name, so a quoted pattern is one too.
+        const std::string folder = PatternFolder(arg);
+        found = SortedPaths(folder, FindFiles(folder, arg.substr(folder.size())));
+        if (found.empty()) errors.push_back(arg + ": no file matches");
+      } else if (arg != "-" && FolderExists(arg)) {
+        const std::string folder = EndsInSeparator(arg) ? arg : arg + kFolderSeparator;
+        std::vector<std::string> plans;
+        for (std::string& name : FindFiles(folder, "*"))
+          if (UpperCase(ExtractFileExt(name)) == ".PLN") plans.push_back(std::move(name));
+        found = SortedPaths(folder, std::move(plans));
+        if (found.empty()) errors.push_back(arg + ": no flight plans (.pln) in this folder");
+      } else {
+        found.push_back(arg);
+      }
+    } catch (const EFileError& e) {
+      errors.push_back(e.what());
+    }
+    paths.insert(paths.end(), found.begin(), found.end());
+  }
+  return paths;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,40 @@
+// Listing a folder's files on Linux; the shell has expanded any wildcards already.
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/arguments.h"
+#include "platform/files.h"
+
+namespace skarvel {
+
+const bool kProgramExpandsWildcards = false;
+
+std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern) {
+  const std::string where = folder.empty() ? "." : folder;
+  DIR* dir = ::opendir(where.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return {};
+    throw EFileError("cannot list " + where + ": " + std::strerror(errno));
+  }
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info;
+    // A link counts as what it names; one that names nothing is left for the batch to report.
+    if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 &&
+        !(::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+      names.push_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) throw EFileError("cannot list " + where + ": " + std::strerror(error));
+  return names;
+}
+
+}  // namespace skarvel
