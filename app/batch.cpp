@@ -132,12 +132,15 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
                         " in this batch";
         continue;
       }
-      // A new file never replaces one that appeared since the test: then it is asked about.
-      if (!RouteFileExists(output) && CreateNewFileWithLines(route, output)) {
+      // A new file never replaces one that appeared meanwhile: where the name looked free, the
+      // create itself tells whether something stands there (a link to nothing, or a file that
+      // appeared since), and then it is asked about.
+      if (identity.empty() && CreateNewFileWithLines(route, output)) {
         report.Outcome = TEntryOutcome::Written;
         written.emplace(FileIdentity(output), path);
         continue;
       }
+      RouteFileExists(output);  // a folder, or a link to one, fails here before any question
       TOverwriteAnswer answer = answerToAll;
       if (!answeredAll) {
         // "exisiting" is the question's established wording, misspelling included: do not

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes COUNT flight plans of realistic size into FOLDER, as PLAN00000.pln and on.
 
-usage: make_plans.py FOLDER COUNT [WAYPOINTS]
+usage: make_plans.py [--odd-minutes] FOLDER COUNT [WAYPOINTS]
 Each plan has 8 to 40 waypoints (about 1 to 3 KB), or exactly WAYPOINTS when given.
+Minutes stay below 59.97, as in plans that programs write; with --odd-minutes they run up
+to 60.00 as the random positions give them (about one plan in 40 then has minutes of 59.97
+or more, which reach the next degree in a route file).
 The lines look like this one:
 waypoint.2=SBG, V, N47* 58.40', E12* 53.42', +000000.00, UL856
 """
@@ -13,11 +16,17 @@ import sys
 LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 
+ODD_MINUTES = False
+
+
 def angle(positive, negative, value):
     hemisphere = positive if value >= 0 else negative
     value = abs(value)
     degrees = int(value)
-    return f"{hemisphere}{degrees}* {(value - degrees) * 60:.2f}'"
+    minutes = (value - degrees) * 60
+    if not ODD_MINUTES and minutes >= 59.965:
+        minutes = 59.96
+    return f"{hemisphere}{degrees}* {minutes:.2f}'"
 
 
 def position(lat, lon, alt):
@@ -65,8 +74,13 @@ def plan_text(rng, waypoints):
 
 
 def main():
-    folder, count = sys.argv[1], int(sys.argv[2])
-    fixed = int(sys.argv[3]) if len(sys.argv) > 3 else None
+    global ODD_MINUTES
+    args = sys.argv[1:]
+    if args and args[0] == "--odd-minutes":
+        ODD_MINUTES = True
+        args = args[1:]
+    folder, count = args[0], int(args[1])
+    fixed = int(args[2]) if len(args) > 2 else None
     rng = random.Random(20260101)
     os.makedirs(folder, exist_ok=True)
     for n in range(count):

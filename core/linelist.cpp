@@ -2,6 +2,7 @@
 #include "core/linelist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/text.h"
@@ -39,12 +40,20 @@ void TLineList::SetText(std::string bytes) {
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   Lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const char* const end = text.data() + text.size();
+  // The next CR and the next LF, each found by memchr and kept until the scan passes it.
+  const auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
   const char* start = text.data();
+  const char* cr = next(start, '\r');
+  const char* lf = next(start, '\n');
   while (start < end) {
-    const char* stop = start;
-    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    if (cr < start) cr = next(start, '\r');
+    if (lf < start) lf = next(start, '\n');
+    const char* stop = cr < lf ? cr : lf;
     Lines.emplace_back(start, static_cast<std::size_t>(stop - start));
-    if (stop + 1 < end && stop[0] == '\r' && stop[1] == '\n') ++stop;
+    if (stop == cr && stop + 1 == lf) ++stop;  // CR LF is one break
     start = stop + 1;
   }
 }

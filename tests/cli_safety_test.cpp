@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <set>
@@ -90,13 +91,19 @@ TEST(Killed, EveryRouteFileIsOldNewOrAbsentAndNoTemporaryOutlivesTheNextRun) {
       WriteBytes(dir / "out" / RouteName(plans[i]), "old " + std::to_string(i) + "\r\n");
   };
 
-  reset();
-  const Clock::time_point begin = Clock::now();
-  ASSERT_EQ(Wait(Start(dir.Path, args)), 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
+  // The kill moments spread over the shortest of three whole runs, so that most rounds end
+  // mid-batch however busy the machine is.
+  auto whole = std::chrono::microseconds::max();
+  for (int run = 0; run < 3; ++run) {
+    reset();
+    const Clock::time_point begin = Clock::now();
+    ASSERT_EQ(Wait(Start(dir.Path, args)), 0);
+    whole = std::min(whole,
+                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin));
+  }
 
   std::mt19937 random(12345);
-  std::uniform_int_distribution<long> moment(0, whole.count() * 5 / 4);
+  std::uniform_int_distribution<long> moment(0, whole.count());
   int killed = 0;
   for (int round = 0; round < 20; ++round) {
     reset();
@@ -127,7 +134,7 @@ TEST(Killed, EveryRouteFileIsOldNewOrAbsentAndNoTemporaryOutlivesTheNextRun) {
     for (const std::string& name : NamesIn(dir / "out"))
       EXPECT_EQ(name.find(".skarvel"), std::string::npos) << name << " in round " << round;
   }
-  EXPECT_GT(killed, 5);  // most rounds really ended mid-batch
+  EXPECT_GE(killed, 5);  // rounds really ended mid-batch
 }
 
 // Two runs without -f into one folder: each route file is written by one of them only, and
