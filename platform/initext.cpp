@@ -132,6 +132,7 @@ bool RewriteIni(std::FILE* in, std::string_view section, std::string_view key,
   TOutput out(write);
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   std::string firstBreak;
+  // Both branches as views: a "\n" : firstBreak ternary is a temporary std::string, left dangling.
   const auto newBreak = [&]() -> std::string_view {
     return firstBreak.empty() ? std::string_view("\n") : std::string_view(firstBreak);
   };
