@@ -156,8 +156,8 @@ compare_xml() {
 }
 compare_xml "$product"
 
-# The converter's own mistakes on Windows: an argument that names nothing, a run without a
-# plan, two plans for one route file.
+# The converter's own mistakes on Windows: an argument that names nothing, a device, a run
+# without a plan, two plans for one route file.
 mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
 cp samples/EDDM-LOWW.pln "$tmp/cli/a/X.pln"
 cp samples/EDDM-LOWW.pln "$tmp/cli/b/X.pln"
@@ -173,6 +173,7 @@ check_cli() {
     fail "skarvel-convert.exe $* gave status $status and said: $said"
 }
 check_cli 'nothere.txt: no such file' nothere.txt
+check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
 check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
