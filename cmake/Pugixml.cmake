@@ -12,7 +12,9 @@ if(WIN32 OR SKARVEL_BUILD_FUZZERS)
   endif()
   add_library(skarvel_pugixml STATIC ${SKARVEL_PUGIXML_SOURCE}/src/pugixml.cpp)
   target_include_directories(skarvel_pugixml SYSTEM PUBLIC ${SKARVEL_PUGIXML_SOURCE}/src)
-  target_compile_definitions(skarvel_pugixml PUBLIC PUGIXML_NO_XPATH)
+  # Without its std::string and iostream interfaces, which we do not use: iostreams would bring
+  # the C++ library's locale machinery into every executable (about 700 KB).
+  target_compile_definitions(skarvel_pugixml PUBLIC PUGIXML_NO_XPATH PUGIXML_NO_STL)
   target_compile_options(skarvel_pugixml PRIVATE -w)  # not our code: its warnings are not ours
 else()
   find_package(pugixml 1.13 REQUIRED CONFIG)
