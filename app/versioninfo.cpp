@@ -8,6 +8,8 @@
 
 namespace skarvel {
 
+// "LegalTradeMarks" with a capital M, unlike the resource's "LegalTrademarks": it is the name the
+// line carries, and names are found regardless of letter case. Keep it.
 const char* const VersionValueNames[10] = {
     "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
     "LegalTradeMarks", "OriginalFilename", "ProductName", "ProductVersion", "Comments",

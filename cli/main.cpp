@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,30 +201,42 @@ std::string StreamReason(const char* fallback) {
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
 int ConvertStandardStreams() {
   UseBinaryStdio();
-  // Read straight into the plan's string, sized at once when standard input is a file (every
-  // page a buffer touches costs), doubling as it fills otherwise.
-  std::size_t capacity = std::size_t{1} << 20;
-  const long at = std::ftell(stdin);
-  if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
-    const long end = std::ftell(stdin);
-    if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
-      capacity = static_cast<std::size_t>(end - at) + 1;
-  }
-  std::string bytes;
-  bytes.reserve(capacity);
-  AdviseLargeBuffer(bytes.data(), capacity);
-  bytes.resize(capacity);
-  std::size_t used = 0, got;
-  errno = 0;
-  while ((got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0)
-    if ((used += got) == bytes.size()) bytes.resize(2 * bytes.size());
-  bytes.resize(used);
-  if (std::ferror(stdin)) {
-    PrintLine("standard input: cannot read: " + StreamReason("read error"));
-    return kExitNotWritten;
-  }
   TLineList route;
-  const std::string reason = RouteFromPlanBytes(std::move(bytes), route);
+  std::string reason;
+  try {
+    // Read straight into the plan's string, sized at once when standard input is a file (every
+    // page a buffer touches costs), doubling as it fills otherwise; and only up to the end of the
+    // plan's text, so that a stream of zeros ends it at once.
+    std::size_t capacity = std::size_t{1} << 20;
+    const long at = std::ftell(stdin);
+    if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
+      const long end = std::ftell(stdin);
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
+        capacity = static_cast<std::size_t>(end - at) + 1;
+    }
+    std::string bytes;
+    bytes.reserve(capacity);
+    AdviseLargeBuffer(bytes.data(), capacity);
+    bytes.resize(capacity);
+    std::size_t used = 0, got;
+    bool ended = false;
+    errno = 0;
+    while (!ended && (got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0) {
+      const std::size_t end = PlanTextEnd(std::string_view(bytes.data(), used + got), used, false);
+      ended = end != std::string_view::npos;
+      used = ended ? end : used + got;
+      if (used == bytes.size()) bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(used);
+    if (!ended && std::ferror(stdin)) {
+      PrintLine("standard input: cannot read: " + StreamReason("read error"));
+      return kExitNotWritten;
+    }
+    CutPlanText(bytes, 0, true);
+    reason = RouteFromPlanBytes(std::move(bytes), route);
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  }
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
     return kExitNotWritten;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/linelist.h"
@@ -27,8 +28,32 @@ class EFileError : public std::runtime_error {
   std::string Why;
 };
 
-// The plan's bytes, as read from path. Throws EFileError naming the path and the reason.
+// The plan's bytes, as read from path, up to the end of its text (see CutPlanText). Only a file
+// is read: a pipe, a device or a socket fails at once, without waiting for data ("not a regular
+// file"), and opening never blocks. Throws EFileError naming the path and the reason.
 std::string ReadPlanFile(const std::string& path);
+
+// A plan's text ends at its first NUL byte, unless its first bytes say it is UTF-16 text (a
+// byte-order mark, or "<" beside a NUL), which holds NUL bytes by nature. Called as bytes arrive,
+// after bytes[from...] arrived: where the text ended, or npos when it has not ended yet; atEnd
+// when no more will come.
+inline std::size_t PlanTextEnd(std::string_view bytes, std::size_t from, bool atEnd) {
+  if (bytes.size() < 2 && !atEnd) return std::string_view::npos;  // too few yet to tell UTF-16
+  const std::string_view start = bytes.substr(0, 2);
+  if (start == "\xFF\xFE" || start == "\xFE\xFF" || start == std::string_view("<\0", 2) ||
+      start == std::string_view("\0<", 2))
+    return std::string_view::npos;
+  return bytes.find('\0', from < 2 ? 0 : from);
+}
+
+// The same for bytes read into a string: true when the text has ended, with bytes cut there, so
+// that nothing more need be read.
+inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
+  const std::size_t end = PlanTextEnd(bytes, from, atEnd);
+  if (end == std::string_view::npos) return false;
+  bytes.resize(end);
+  return true;
+}
 
 // Replaces lines with the file's lines (see TLineList::SetText). The file is opened for
 // reading only, and other programs may read it but not write it meanwhile.

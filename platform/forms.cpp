@@ -1,6 +1,8 @@
-// The platform-free parts of the window toolkit: event plumbing, form ownership, the error box
-// text.
+// The platform-free parts of the window toolkit: event plumbing, form ownership, controls and
+// their stored places, the error box text.
 #include "platform/forms.h"
+
+#include <algorithm>
 
 namespace skarvel {
 
@@ -34,6 +36,21 @@ void TApplication::DestroyForms() {
     RunOnDestroy(*Forms.back());
     Forms.pop_back();
   }
+}
+
+TControl::TControl(TForm& owner, std::string name)
+    : TComponent(std::move(name)), Owner(owner), Native(NewImpl(owner)) {
+  owner.ControlList.push_back(this);
+}
+
+TControl::~TControl() {
+  std::vector<TControl*>& controls = Owner.ControlList;
+  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  Stored = TBounds{left, top, width, height};
+  Owner.ApplyLayout();
 }
 
 TDropFileTarget::TDropFileTarget(TForm&, std::string name) : TComponent(std::move(name)) {}

@@ -63,19 +63,40 @@ class TComponent : public TObject {
   std::string Name;
 };
 
-// A visible child of a form, placed in client coordinates at 96 dpi.
+// A control's place and size in its form's client area, at 96 dpi.
+struct TBounds {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// A visible child of a form, placed in client coordinates at 96 dpi. The owner keeps the list of
+// its controls and lays them out; the native control is the side's (TImpl).
 class TControl : public TComponent {
  public:
-  TControl(TForm& owner, std::string name);
-  ~TControl() override;
+  TControl(TForm& owner, std::string name);  // joins the owner's controls
+  ~TControl() override;                      // and leaves them
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
+  // Stores the place and size and has the owner lay out its controls again.
   void SetBounds(int left, int top, int width, int height);
+  const TBounds& Bounds() const { return Stored; }
   struct TImpl;
   TImpl& Impl() { return *Native; }
 
+ private:
+  // TImpl is complete only in the side's file, which makes and deletes it.
+  struct TImplDeleter {
+    void operator()(TImpl* impl) const;
+  };
+  static TImpl* NewImpl(TForm& owner);
+
+  TForm& Owner;
+  TBounds Stored;
+
  protected:
-  std::unique_ptr<TImpl> Native;
+  std::unique_ptr<TImpl, TImplDeleter> Native;
 };
 
 // Static text. Its font is the form's, except for the colour. Win32: a STATIC control.
@@ -144,10 +165,18 @@ class TForm : public TObject {
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
 
+  // The controls on this form, in the order they were created.
+  const std::vector<TControl*>& Controls() const { return ControlList; }
+
   struct TImpl;
   TImpl& Impl() { return *Native; }
 
  private:
+  friend class TControl;
+  // The side scales and places the controls and sizes the client area (see SetClientSize).
+  void ApplyLayout();
+
+  std::vector<TControl*> ControlList;
   std::unique_ptr<TImpl> Native;
 };
 

@@ -132,7 +132,10 @@ bool RewriteIni(std::FILE* in, std::string_view section, std::string_view key,
   TOutput out(write);
   const std::string keyLine = std::string(key) + "=" + std::string(value);
   std::string firstBreak;
-  const auto newBreak = [&]() -> std::string_view { return firstBreak.empty() ? "\n" : firstBreak; };
+  // Both branches as views: a "\n" : firstBreak ternary is a temporary std::string, left dangling.
+  const auto newBreak = [&]() -> std::string_view {
+    return firstBreak.empty() ? std::string_view("\n") : std::string_view(firstBreak);
+  };
   enum { kBefore, kInside, kDone } state = kBefore;
   // Blank lines inside the section, held back: a new key goes before them.
   std::string blanks;

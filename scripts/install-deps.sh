@@ -25,8 +25,7 @@ packages=(
   qt6-base-dev libgl-dev libpugixml-dev dpkg-dev file
   xvfb xauth xdotool x11-utils imagemagick x11-apps
 )
-# The Windows builds (mingw-w64, pugixml's source unpacked by dpkg-dev) and running them (Wine,
-# 64-bit and 32-bit).
+# The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
 windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine64 wine32:i386 fonts-wine
@@ -35,12 +34,11 @@ if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
-if $linux_only; then exit 0; fi
 
-# pugixml for the Windows builds: the source of the same version as the native libpugixml-dev,
-# from Debian's source package, unpacked outside the repository (CMake builds it as a static
-# library). Source entries are derived from this machine's own apt sources into a private apt
-# configuration, so the system's configuration stays as it is.
+# pugixml for the Windows and fuzz builds: the source of the same version as the native
+# libpugixml-dev, from Debian's source package, unpacked outside the repository (CMake builds it
+# as a static library). Source entries are derived from this machine's own apt sources into a
+# private apt configuration, so the system's configuration stays as it is.
 pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
 pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
 if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then

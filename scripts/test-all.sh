@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test: each stage in scripts/ci, in order. With --linux-only
-# the Windows stages (*-windows.sh, which need mingw-w64 and Wine) are left out.
+# the Windows stages (*-windows.sh, which need mingw-w64 and Wine) and the packages stage (its zip
+# holds the Windows programs) are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_only=false
@@ -12,7 +13,7 @@ for arg in "$@"; do
 done
 stages=0 skipped=0
 for stage in scripts/ci/*.sh; do
-  if $linux_only && [[ $stage == *-windows.sh ]]; then
+  if $linux_only && [[ $stage == *-windows.sh || $stage == *-packages.sh ]]; then
     skipped=$((skipped + 1))
     continue
   fi
@@ -22,7 +23,7 @@ for stage in scripts/ci/*.sh; do
 done
 # Each stage stops the run at its first failure, so reaching here means every one passed.
 if ((skipped)); then
-  echo "stages: ${stages} passed, 0 failed, ${skipped} Windows stages left out"
+  echo "stages: ${stages} passed, 0 failed, ${skipped} Windows and package stages left out"
 else
   echo "stages: ${stages} passed, 0 failed"
 fi

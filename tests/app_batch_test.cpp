@@ -1,5 +1,6 @@
 // The batch of dropped files: which entries are plans, where route files go, the overwrite
 // question, the final message, and what stays on disk when something fails.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -289,6 +290,23 @@ TEST_F(BatchTest, UnreadablePlansArePassedOverAndTheNextIsHandled) {
   EXPECT_EQ(reports[1].Reason, "the file does not exist");
   EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "", "FOLDER.pln: it is a folder",
                                          "GONE.pln: the file does not exist"})});
+  EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
+}
+
+// A pipe dropped among plans must not hold the window in its drop: it fails at once, as a
+// device through a link does, and the next plan is converted. The watchdog fails a hang.
+TEST_F(BatchTest, PlansThatAreNoFilesFailAtOnce) {
+  const std::string fifo = (In / "in" / "f.pln").string(), zero = (In / "in" / "z.pln").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  const std::string good = Plan("ROUTE.pln");
+  const std::string message = test::InChild(10, [&] {
+    TScriptedUser user(OutFolder());
+    ConvertDroppedFiles({fifo, zero, good}, user);
+    return user.Messages.at(0);
+  });
+  EXPECT_EQ(message, Joined({"Finished!", "", "f.pln: not a regular file",
+                             "z.pln: not a regular file"}));
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
 }
 

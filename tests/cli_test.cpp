@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +34,14 @@ struct TRun {
   std::string Out, Err;
 };
 
-enum class TInput { Pipe, Terminal };
+// Standard input: a pipe holding the input, a terminal on which it has been typed, /dev/zero, or
+// a pipe that never ends (letters, no line break, no NUL).
+enum class TInput { Pipe, Terminal, Zeros, Endless };
 
 // Runs skarvel-convert in folder with args. Standard input holds input and is a pipe, or a
 // terminal on which input has been typed already.
 TRun Convert(const fs::path& folder, const Names& args, const std::string& input = "",
-             TInput kind = TInput::Pipe) {
+             TInput kind = TInput::Pipe, rlim_t addressSpace = RLIM_INFINITY) {
   ::signal(SIGPIPE, SIG_IGN);  // a program that reads no input must not end the test
   int in[2], out[2], err[2];
   int terminal = -1, typed = -1;
@@ -52,6 +56,23 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(in[0], 0);
+    if (kind == TInput::Zeros) ::dup2(::open("/dev/zero", O_RDONLY), 0);
+    if (kind == TInput::Endless) {
+      int endless[2];
+      if (::pipe(endless) != 0) ::_exit(125);
+      if (::fork() == 0) {  // writes until the reader is gone
+        ::close(endless[0]);
+        const std::string letters(65536, 'a');
+        while (::write(endless[1], letters.data(), letters.size()) > 0) {
+        }
+        ::_exit(0);
+      }
+      ::dup2(endless[0], 0);
+      ::close(endless[0]);
+      ::close(endless[1]);
+    }
+    const rlimit memory{addressSpace, addressSpace};
+    ::setrlimit(RLIMIT_AS, &memory);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
@@ -103,8 +124,16 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
       }
     }
   }
+  // A watchdog: a program that hangs is ended and the run fails, rather than the test waiting.
   int status = 0;
-  ::waitpid(child, &status, 0);
+  for (int tries = 0; ::waitpid(child, &status, WNOHANG) == 0; ++tries) {
+    if (tries == 100) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    ::usleep(100000);
+  }
   for (const pollfd& fd : fds)
     if (fd.fd >= 0) ::close(fd.fd);
   if (kind == TInput::Terminal) ::close(in[1]);
@@ -338,6 +367,31 @@ TEST_F(CliTest, OnATerminalAllAndNoneAnswerForTheRestOfThePlans) {
                           "Overwrite exisiting file \"out/B.rte\"" + many + Question("out/C.rte") +
                           Question("out/C.rte"));
   EXPECT_EQ(ReadBytes(Dir / "out" / "C.rte"), kSampleRoute);
+}
+
+// A pipe, a device through a link named .pln: no plan, told at once, the batch goes on.
+TEST_F(CliTest, WhatIsNoFileFailsAtOnce) {
+  ASSERT_EQ(::mkfifo((Dir / "f.pln").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Dir / "z.pln");
+  const TRun run = Convert(Dir.Path, {"-o", "out", "f.pln", "z.pln", "EDDM-LOWW.pln"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "f.pln: not a regular file\nz.pln: not a regular file\n");
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
+}
+
+TEST_F(CliTest, StandardInputEndsAtItsFirstNulAndMemoryRunningOutIsSaid) {
+  const TRun zeros = Convert(Dir.Path, {"-"}, "", TInput::Zeros);
+  EXPECT_EQ(zeros.Status, 1);
+  EXPECT_EQ(zeros.Err, "standard input: fewer than two waypoints\n");
+  EXPECT_EQ(Convert(Dir.Path, {"-"}, kSamplePlan + std::string(1, '\0') + "waypoint.9=X\r\n").Out,
+            kSampleRoute);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a limit on the address space stops AddressSanitizer itself";
+#else
+  const TRun endless = Convert(Dir.Path, {"-"}, "", TInput::Endless, rlim_t{128} << 20);
+  EXPECT_EQ(endless.Status, 1);
+  EXPECT_EQ(endless.Err, "standard input: not enough memory\n");
+#endif
 }
 
 TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {

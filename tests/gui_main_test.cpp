@@ -269,6 +269,21 @@ TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
 }
 
+TEST_F(MainWindow, DroppedXmlPlansConvertOrAreNamedWithTheirReason) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string xml = std::string(SKARVEL_TEST_DATA) + "/xml/";
+  WriteBytes(Out.FolderText() + "XML.pln", ReadBytes(xml + "fsx.pln"));
+  WriteBytes(Out.FolderText() + "NONE.pln", ReadBytes(xml + "msfs2024-none.pln"));
+  const auto shown = Drop({Out.FolderText() + "XML.pln", Out.FolderText() + "NONE.pln"});
+  EXPECT_EQ(shown,
+            std::vector<std::string>{"Finished!\n\nNONE.pln: the plan carries no coordinates "
+                                     "at all (plans saved by MSFS 2024, or by SimBrief for "
+                                     "it, have none)"});
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "XML.rte"), Route);
+  EXPECT_FALSE(std::ifstream(Out.FolderText() + "NONE.rte").good());
+}
+
 // Files dropped on any control land on the form, as with the window's drop target on Windows: the
 // folder box in particular must not take them as text.
 TEST_F(MainWindow, DropOnAnyControlConvertsAndLeavesTheFolderBoxAlone) {

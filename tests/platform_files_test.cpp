@@ -3,9 +3,14 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,8 +50,8 @@ std::string ErrorOf(F call) {
 
 TEST(ReadPlanFile, GivesEveryByteAndNamesTheFileItCannotRead) {
   TTempFolder dir;
-  // BOM, NUL, lone CR, bytes above 127: a plan's bytes reach the reader untouched.
-  const std::string bytes("\xEF\xBB\xBF<a>\0b\rc\xB0\r\n", 14);
+  // BOM, lone CR, bytes above 127: a plan's bytes reach the reader untouched.
+  const std::string bytes("\xEF\xBB\xBF<a>b\rc\xB0\r\n", 12);
   WriteBytes(dir / "plan.pln", bytes);
   EXPECT_EQ(ReadPlanFile((dir / "plan.pln").string()), bytes);
   WriteBytes(dir / "empty.pln", "");
@@ -55,6 +60,66 @@ TEST(ReadPlanFile, GivesEveryByteAndNamesTheFileItCannotRead) {
   EXPECT_EQ(ErrorOf([&] { ReadPlanFile(missing); }),
             "cannot open " + missing + ": the file does not exist");
   EXPECT_NE(ErrorOf([&] { ReadPlanFile(dir.Path.string()); }), "no error");  // a folder
+}
+
+TEST(ReadPlanFile, TextEndsAtTheFirstNulUnlessItIsUtf16) {
+  TTempFolder dir;
+  const struct {
+    std::string bytes, read;
+  } cases[] = {
+      {std::string("a=1\r\n\0rest\r\n", 12), "a=1\r\n"},
+      {std::string(100000, '\0'), ""},
+      {std::string("\xEF\xBB\xBF<a>\0b", 8), "\xEF\xBB\xBF<a>"},  // UTF-8 has no NUL
+      {std::string("\xFF\xFE<\0a\0\0\0", 8), std::string("\xFF\xFE<\0a\0\0\0", 8)},
+      {std::string("\xFE\xFF\0<\0a", 6), std::string("\xFE\xFF\0<\0a", 6)},
+      {std::string("<\0?\0x\0", 6), std::string("<\0?\0x\0", 6)},  // UTF-16 without a mark
+      {std::string("\0", 1), ""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir / "plan.pln", c.bytes);
+    EXPECT_EQ(ReadPlanFile((dir / "plan.pln").string()), c.read) << c.bytes.size();
+  }
+  // A plan of five bytes followed by a hole of 3 GB: read at once and in little memory.
+  const std::string sparse = (dir / "sparse.pln").string();
+  WriteBytes(sparse, "a=1\r\n");
+  ASSERT_EQ(::truncate(sparse.c_str(), off_t{3} << 30), 0);
+  const std::string said = test::InChild(20, [&] {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::string text = ReadPlanFile(sparse);
+    ::getrusage(RUSAGE_SELF, &after);
+    return text + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+  });
+  EXPECT_EQ(said.substr(0, 5), "a=1\r\n");
+  EXPECT_LT(std::stoul("0" + said.substr(5)), 64u) << said << " MB more for a file of 3 GB";
+}
+
+// Only files are plans: a pipe without a writer, a device (also through a link named .pln) and a
+// socket fail at once with their reason. The watchdog fails the test where one would hang.
+TEST(ReadPlanFile, WhatIsNoFileFailsAtOnce) {
+  TTempFolder dir;
+  const std::string fifo = (dir / "f.pln").string(), zero = (dir / "z.pln").string(),
+                    random = (dir / "u.pln").string(), socket = (dir / "s.pln").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", zero);
+  fs::create_symlink("/dev/urandom", random);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket.size(), sizeof address.sun_path);
+  std::copy(socket.begin(), socket.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string said = test::InChild(10, [&] {
+    std::string all;
+    for (const std::string& path : {fifo, zero, random, socket})
+      all += ErrorOf([&] { ReadPlanFile(path); }) + "\n";
+    return all;
+  });
+  ::close(listener);
+  EXPECT_EQ(said, "cannot read " + fifo + ": not a regular file\n" +  //
+                      "cannot read " + zero + ": not a regular file\n" +  //
+                      "cannot read " + random + ": not a regular file\n" +  //
+                      "cannot open " + socket + ": not a regular file\n");
 }
 
 TEST(FileExists, FilesCountFoldersDoNot) {

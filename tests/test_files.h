@@ -104,4 +104,35 @@ inline std::string WithFileSizeLimit(rlim_t limit, const std::function<std::stri
   return result;
 }
 
+// Runs body in a child process and returns what it returned. A watchdog ends a child that is
+// still running after seconds, so that a test of a hang fails instead of waiting; then, or when
+// the child did not end normally, the text starts with "child ".
+inline std::string InChild(unsigned seconds, const std::function<std::string()>& body) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "child pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(seconds);  // SIGALRM ends the child
+    const std::string result = body();
+    const bool sent =
+        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+    result.append(buffer, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return "child not started";
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    return "child still running after " + std::to_string(seconds) + " s";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child ended with status " + std::to_string(status);
+  return result;
+}
+
 }  // namespace skarvel::test

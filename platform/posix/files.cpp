@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -48,6 +49,8 @@ std::string Reason(int error, bool writing) {
       return "the name is too long";
     case ELOOP:
       return "too many symbolic links";
+    case ENXIO:
+      return "not a regular file";
     case EIO:
       return "input/output error (was the device removed?)";
     case EMFILE:
@@ -256,25 +259,33 @@ std::string ReplacementTarget(const std::string& path) {
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) Fail("open", path, errno, false);
+  // Non-blocking, so that a pipe without a writer or a device cannot hold the program in open.
+  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) Fail("open", path, errno, false);  // a socket gives ENXIO
   struct stat st {};
-  const bool sized = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
-  // Room for the whole file and one byte more, so that a file read whole needs no copy.
-  std::string bytes(sized ? static_cast<std::size_t>(st.st_size) + 1 : 65536, '\0');
-  std::size_t used = 0;
+  if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
+  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
+  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, "not a regular file");
+  // Room for the whole file, within reason: a plan's text may end long before a large file does.
+  constexpr std::size_t kChunk = 65536, kMostReserved = std::size_t{64} << 20;
+  std::string bytes;
+  bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, kMostReserved));
   for (;;) {
-    if (used == bytes.size()) bytes.resize(2 * bytes.size());
-    const ssize_t got = ::read(fd.Get(), &bytes[used], bytes.size() - used);
+    const std::size_t used = bytes.size();
+    bytes.resize(used + kChunk);
+    const ssize_t got = ::read(fd.Get(), &bytes[used], kChunk);
     if (got < 0) {
+      bytes.resize(used);
       if (errno == EINTR) continue;
       Fail("read", path, errno, false);
     }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
+    bytes.resize(used + static_cast<std::size_t>(got));
+    if (got == 0) {
+      CutPlanText(bytes, 0, true);
+      return bytes;
+    }
+    if (CutPlanText(bytes, used, false)) return bytes;
   }
-  bytes.resize(used);
-  return bytes;
 }
 
 void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }

@@ -125,7 +125,6 @@ class TFormWidget : public QWidget {
 struct TForm::TImpl {
   TFormWidget Widget;
   QSize Client{0, 0};
-  std::vector<TControl*> Controls;
   bool Centred = false;
   double Scale = 1.0;
 
@@ -138,7 +137,6 @@ struct TForm::TImpl {
 
 struct TControl::TImpl {
   QWidget* Widget = nullptr;  // owned: deleting a child also takes it out of its parent
-  QRect Stored;
   TForm::TImpl* Form = nullptr;
   // An edit box's text as set, and as shown: bytes that are no text in the locale (a folder
   // named caf\xE9) are shown as the desktop shows them and given back unchanged while the text
@@ -157,11 +155,11 @@ struct TControl::TImpl {
 
 double TForm::TImpl::NeededScale() const {
   double scale = Widget.logicalDpiX() / 96.0;
-  for (TControl* control : Controls) {
-    const TControl::TImpl& c = control->Impl();
-    const QSize need = c.Needed();
-    if (c.Stored.width() > 0) scale = std::max(scale, double(need.width()) / c.Stored.width());
-    if (c.Stored.height() > 0) scale = std::max(scale, double(need.height()) / c.Stored.height());
+  for (TControl* control : Widget.Form->Controls()) {
+    const QSize need = control->Impl().Needed();
+    const TBounds& stored = control->Bounds();
+    if (stored.Width > 0) scale = std::max(scale, double(need.width()) / stored.Width);
+    if (stored.Height > 0) scale = std::max(scale, double(need.height()) / stored.Height);
   }
   return scale;
 }
@@ -169,10 +167,10 @@ double TForm::TImpl::NeededScale() const {
 void TForm::TImpl::ApplyLayout() {
   Scale = NeededScale();
   auto scaled = [this](int v) { return int(std::lround(v * Scale)); };
-  for (TControl* control : Controls) {
-    const QRect& r = control->Impl().Stored;
-    control->Impl().Widget->setGeometry(scaled(r.left()), scaled(r.top()), scaled(r.width()),
-                                        scaled(r.height()));
+  for (TControl* control : Widget.Form->Controls()) {
+    const TBounds& r = control->Bounds();
+    control->Impl().Widget->setGeometry(scaled(r.Left), scaled(r.Top), scaled(r.Width),
+                                        scaled(r.Height));
   }
   Widget.setFixedSize(scaled(Client.width()), scaled(Client.height()));
 }
@@ -221,21 +219,15 @@ void TForm::Show() {
 void TForm::Close() { Native->Widget.close(); }
 bool TForm::Visible() const { return Native->Widget.isVisible(); }
 
-TControl::TControl(TForm& owner, std::string name)
-    : TComponent(std::move(name)), Native(std::make_unique<TImpl>()) {
-  Native->Form = &owner.Impl();
-  owner.Impl().Controls.push_back(this);
+void TForm::ApplyLayout() { Native->ApplyLayout(); }
+
+TControl::TImpl* TControl::NewImpl(TForm& owner) {
+  auto* impl = new TImpl;
+  impl->Form = &owner.Impl();
+  return impl;
 }
 
-TControl::~TControl() {
-  auto& controls = Native->Form->Controls;
-  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-  Native->Stored = QRect(left, top, width, height);
-  Native->Form->ApplyLayout();
-}
+void TControl::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
 namespace {
 template <class W>

@@ -148,19 +148,32 @@ std::string ReadPlanFile(const std::string& path) {
   THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) Fail("open", path, ::GetLastError());
+  // A console (CON.pln), a pipe or a device would keep ReadFile waiting or never end.
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
+    throw EFileError("read", path, "not a regular file");
+  // Room for the whole file, within reason: a plan's text may end long before a large file does.
+  constexpr std::size_t kChunk = 65536, kMostReserved = std::size_t{64} << 20;
   std::string bytes;
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
-    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-  char buffer[65536];
+    bytes.reserve(static_cast<std::size_t>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(size.QuadPart), kMostReserved)));
   for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + kChunk);
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
-      Fail("read", path, ::GetLastError());
-    if (got == 0) break;
-    bytes.append(buffer, got);
+    if (!::ReadFile(file.Get(), &bytes[used], static_cast<DWORD>(kChunk), &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      bytes.resize(used);
+      Fail("read", path, error);
+    }
+    bytes.resize(used + got);
+    if (got == 0) {
+      CutPlanText(bytes, 0, true);
+      return bytes;
+    }
+    if (CutPlanText(bytes, used, false)) return bytes;
   }
-  return bytes;
 }
 
 void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }

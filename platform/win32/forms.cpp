@@ -66,7 +66,7 @@ void RegisterFormClass() {
 }  // namespace
 
 TControl* TForm::TImpl::ControlOf(HWND child) const {
-  for (TControl* control : Controls)
+  for (TControl* control : Form->Controls())
     if (control->Impl().Hwnd == child) return control;
   return nullptr;
 }
@@ -79,8 +79,9 @@ double TForm::TImpl::NeededScale() const {
   HDC dc = ::GetDC(Hwnd);
   if (!dc) return scale;
   HGDIOBJ old = ::SelectObject(dc, Font);
-  for (TControl* control : Controls) {
+  for (TControl* control : Form->Controls()) {
     const TControl::TImpl& c = control->Impl();
+    const TBounds& stored = control->Bounds();
     if (!c.IsLabel) continue;
     const std::string text = WindowText(c.Hwnd);
     SIZE extent{0, 0};
@@ -88,8 +89,8 @@ double TForm::TImpl::NeededScale() const {
         ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent)) {
       // The extent is in screen pixels; the stored size is at 96 dpi. A control not placed yet
       // (no width or no height) asks for nothing.
-      if (c.Stored.right > 0) scale = std::max(scale, double(extent.cx) / c.Stored.right);
-      if (c.Stored.bottom > 0) scale = std::max(scale, double(extent.cy) / c.Stored.bottom);
+      if (stored.Width > 0) scale = std::max(scale, double(extent.cx) / stored.Width);
+      if (stored.Height > 0) scale = std::max(scale, double(extent.cy) / stored.Height);
     }
   }
   ::SelectObject(dc, old);
@@ -99,10 +100,10 @@ double TForm::TImpl::NeededScale() const {
 
 void TForm::TImpl::ApplyLayout() {
   Scale = NeededScale();
-  for (TControl* control : Controls) {
-    const RECT& r = control->Impl().Stored;
-    ::MoveWindow(control->Impl().Hwnd, Scaled(r.left), Scaled(r.top), Scaled(r.right),
-                 Scaled(r.bottom), TRUE);
+  for (TControl* control : Form->Controls()) {
+    const TBounds& r = control->Bounds();
+    ::MoveWindow(control->Impl().Hwnd, Scaled(r.Left), Scaled(r.Top), Scaled(r.Width),
+                 Scaled(r.Height), TRUE);
   }
   RECT frame{0, 0, Scaled(Client.cx), Scaled(Client.cy)};
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(Hwnd, GWL_STYLE));
@@ -227,21 +228,15 @@ void TForm::Close() { ::SendMessageA(Native->Hwnd, WM_CLOSE, 0, 0); }
 
 bool TForm::Visible() const { return ::IsWindowVisible(Native->Hwnd) != FALSE; }
 
-TControl::TControl(TForm& owner, std::string name)
-    : TComponent(std::move(name)), Native(std::make_unique<TImpl>()) {
-  Native->Form = &owner.Impl();
-  owner.Impl().Controls.push_back(this);
+void TForm::ApplyLayout() { Native->ApplyLayout(); }
+
+TControl::TImpl* TControl::NewImpl(TForm& owner) {
+  auto* impl = new TImpl;
+  impl->Form = &owner.Impl();
+  return impl;
 }
 
-TControl::~TControl() {
-  auto& controls = Native->Form->Controls;
-  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-  Native->Stored = RECT{left, top, width, height};
-  Native->Form->ApplyLayout();
-}
+void TControl::TImplDeleter::operator()(TImpl* impl) const { delete impl; }
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <exception>
-#include <vector>
 
 namespace skarvel {
 
@@ -24,7 +23,6 @@ struct TForm::TImpl {
   HWND Hwnd = nullptr;
   HFONT Font = nullptr;
   SIZE Client{0, 0};
-  std::vector<TControl*> Controls;
   IDropTarget* DropTarget = nullptr;  // ours, while registered
   bool Centred = false;
   bool Closed = false;
@@ -43,7 +41,6 @@ struct TForm::TImpl {
 
 struct TControl::TImpl {
   HWND Hwnd = nullptr;
-  RECT Stored{0, 0, 0, 0};  // left, top, width, height at 96 dpi
   TForm::TImpl* Form = nullptr;
   TColor FontColor = clWindowText;
   HBITMAP Glyph = nullptr;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Native Linux build with warnings as errors, and every test.
+# Native Linux build with warnings as errors (the build the Linux package is made from), and
+# every test.
 set -euo pipefail
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARVEL_WERROR=ON
+source "$(dirname "$0")/../lib/product.sh"
+cmake -S . -B build "${product_linux_options[@]}"
 cmake --build build
 ctest --test-dir build --output-on-failure -j2

@@ -10,11 +10,12 @@ source scripts/lib/wine-session.sh
 arch=$(product_arch 40-windows) || exit 1
 product=build-$arch
 
-for target in i686:build-win32 x86_64:build-win64; do
-  cmake -S . -B "${target#*:}" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-${target%%:*}.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
-  cmake --build "${target#*:}" -j2
-done
+source scripts/lib/product.sh
+cmake -S . -B build-win32 "${product_win32_options[@]}"
+cmake --build build-win32 -j2
+cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
+cmake --build build-win64 -j2
 cmake -S . -B build -G Ninja -DSKARVEL_WERROR=ON >/dev/null
 cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
 
@@ -133,7 +134,7 @@ echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
 
 # XML plans likewise, in every encoding and shape of the tests and one of 2,000 waypoints; the two
 # MSFS 2024 plans fail on both with the same reason.
-mkdir "$tmp/xml" "$tmp/xml-linux" "$tmp/xml-windows"
+mkdir "$tmp/xml" "$tmp/xml-linux"
 cp tests/data/xml/*.pln "$tmp/xml/"
 python3 bench/make_xml_plan.py 2000 >"$tmp/xml/long.pln"
 xmlplans=("$tmp"/xml/*.pln)
@@ -141,17 +142,23 @@ winxml=()
 for plan in "${xmlplans[@]}"; do winxml+=("$(winpath "$plan")"); done
 reasons() { tr -d '\r' | sed -E 's/^.*[\\/]([^\\/]*\.pln: )/\1/' | sort; }
 build/cli/skarvel-convert -f -o "$tmp/xml-linux" "${xmlplans[@]}" 2>&1 | reasons >"$tmp/xml-linux.txt" || true
-"$wine" build-win64/cli/skarvel-convert.exe -f -o "$(winpath "$tmp/xml-windows")" "${winxml[@]}" 2>&1 |
-  reasons >"$tmp/xml-windows.txt" || true
-count=$(find "$tmp/xml-linux" -name '*.rte' | wc -l)
-[[ $count -eq $((${#xmlplans[@]} - 2)) ]] || fail "the native converter wrote $count XML route files"
+xmlcount=$(find "$tmp/xml-linux" -name '*.rte' | wc -l)
+[[ $xmlcount -eq $((${#xmlplans[@]} - 2)) ]] || fail "the native converter wrote $xmlcount XML route files"
 [[ $(wc -l <"$tmp/xml-linux.txt") -eq 2 ]] || fail "XML plans failed: $(cat "$tmp/xml-linux.txt")"
-diff -r "$tmp/xml-linux" "$tmp/xml-windows" || fail "XML route files differ between Linux and Windows"
-diff -u "$tmp/xml-linux.txt" "$tmp/xml-windows.txt" || fail "XML plans fail differently on Windows"
-echo "40-windows: $count XML route files byte-identical between Linux and Windows, 2 failures alike"
+# compare_xml BUILD: that build's converter on the XML plans, in the current prefix.
+compare_xml() {
+  rm -rf "$tmp/xml-windows"
+  mkdir "$tmp/xml-windows"
+  "$wine" "$1/cli/skarvel-convert.exe" -f -o "$(winpath "$tmp/xml-windows")" "${winxml[@]}" 2>&1 |
+    reasons >"$tmp/xml-windows.txt" || true
+  diff -r "$tmp/xml-linux" "$tmp/xml-windows" || fail "XML route files differ between Linux and $1"
+  diff -u "$tmp/xml-linux.txt" "$tmp/xml-windows.txt" || fail "XML plans fail differently in $1"
+  echo "40-windows: $xmlcount XML route files byte-identical between Linux and $1, 2 failures alike"
+}
+compare_xml "$product"
 
-# The converter's own mistakes on Windows: an argument that names nothing, a run without a
-# plan, two plans for one route file.
+# The converter's own mistakes on Windows: an argument that names nothing, a device, a run
+# without a plan, two plans for one route file.
 mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
 cp samples/EDDM-LOWW.pln "$tmp/cli/a/X.pln"
 cp samples/EDDM-LOWW.pln "$tmp/cli/b/X.pln"
@@ -167,6 +174,7 @@ check_cli() {
     fail "skarvel-convert.exe $* gave status $status and said: $said"
 }
 check_cli 'nothere.txt: no such file' nothere.txt
+check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
 check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
@@ -177,4 +185,5 @@ if [[ "$arch" != win64 ]]; then
   mkdir "$tmp/win64"
   wine_session_start "$tmp/win64" || fail "no Wine session (win64)"
   compare_converter build-win64
+  compare_xml build-win64
 fi

@@ -8,11 +8,15 @@ source scripts/lib/wine-session.sh
 # Where 32-bit programs cannot run this fails here, saying why.
 arch=$(product_arch 60-gui-windows) || exit 1
 build=build-$arch
-toolchain=$([[ $arch == win32 ]] && echo mingw-i686 || echo mingw-x86_64)
 
 fail() { echo "60-gui-windows: $*" >&2; exit 1; }
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON >/dev/null
+source scripts/lib/product.sh
+if [[ $arch == win32 ]]; then
+  cmake -S . -B build-win32 "${product_win32_options[@]}" >/dev/null
+else
+  cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON >/dev/null
+fi
 cmake --build "$build" -j2 --target skarvel window_probe
 
 tmp=$(mktemp -d)
