@@ -198,42 +198,23 @@ TEST(FileIdentity, SameFileByAnyNameNothingForNothing) {
 // a full disk. Made real in a small tmpfs of a private mount namespace, in a child process.
 TEST(ReplaceFileWithLines, NoFreeInodesIsToldApartFromAFullDisk) {
   TTempFolder dir;
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result;
+  const std::string result = test::InChild(20, [&] {
     const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
     const std::string mount = dir.Path.string();
     if (::unshare(flags) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("skarvel", mount.c_str(), "tmpfs", 0, "size=1m,nr_inodes=3") != 0) {
-      result = "skip: no private tmpfs here";
-    } else {
-      // Fill the inodes: the root and these files take them all.
-      for (int i = 0; i < 10; ++i) {
-        const std::string name = mount + "/f" + std::to_string(i);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) break;
-        ::close(fd);
-      }
-      result = ErrorOf([&] { ReplaceFileWithLines(Lines({"a"}), mount + "/ROUTE.rte"); });
-      ::umount(mount.c_str());
+        ::mount("skarvel", mount.c_str(), "tmpfs", 0, "size=1m,nr_inodes=3") != 0)
+      return std::string("skip: no private tmpfs here");
+    // Fill the inodes: the root and these files take them all.
+    for (int i = 0; i < 10; ++i) {
+      const std::string name = mount + "/f" + std::to_string(i);
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) break;
+      ::close(fd);
     }
-    const bool sent =
-        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
-    result.append(buffer, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string error = ErrorOf([&] { ReplaceFileWithLines(Lines({"a"}), mount + "/ROUTE.rte"); });
+    ::umount(mount.c_str());
+    return error;
+  });
   if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result.substr(6);
   EXPECT_NE(result.find("/ROUTE.rte: the disk has no room for more files (no free inodes)"),
             std::string::npos)

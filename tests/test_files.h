@@ -74,36 +74,6 @@ inline std::vector<std::string> NamesIn(const fs::path& folder) {
   return names;
 }
 
-// Runs body in a child process that may write no file beyond limit bytes, so that a write
-// fails for real with EFBIG (as it would on a full disk), also for root. Returns what body
-// returned, or a text starting with "child " when the child did not end normally.
-inline std::string WithFileSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "child pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    ::signal(SIGXFSZ, SIG_IGN);  // the write returns EFBIG instead of ending the process
-    const rlimit small{limit, limit};
-    std::string result = ::setrlimit(RLIMIT_FSIZE, &small) == 0 ? body() : "setrlimit failed";
-    const bool sent =
-        ::write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
-    result.append(buffer, static_cast<std::size_t>(got));
-  ::close(channel[0]);
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return "child not started";
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "child ended with status " + std::to_string(status);
-  return result;
-}
-
 // Runs body in a child process and returns what it returned. A watchdog ends a child that is
 // still running after seconds, so that a test of a hang fails instead of waiting; then, or when
 // the child did not end normally, the text starts with "child ".
@@ -133,6 +103,17 @@ inline std::string InChild(unsigned seconds, const std::function<std::string()>&
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "child ended with status " + std::to_string(status);
   return result;
+}
+
+// Runs body in a child process that may write no file beyond limit bytes, so that a write
+// fails for real with EFBIG (as it would on a full disk), also for root. Returns what body
+// returned, or a text starting with "child " when the child did not end normally.
+inline std::string WithFileSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
+  return InChild(60, [&] {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write returns EFBIG instead of ending the process
+    const rlimit small{limit, limit};
+    return ::setrlimit(RLIMIT_FSIZE, &small) == 0 ? body() : std::string("setrlimit failed");
+  });
 }
 
 }  // namespace skarvel::test
