@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/errors.h"
@@ -17,6 +18,8 @@
 #endif
 static_assert(std::numeric_limits<long double>::digits == 64,
               "numbers are read at extended precision: long double must have a 64-bit significand");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(std::uint32_t),
+              "coordinates are written from the fields of an IEEE single");
 
 namespace skarvel {
 
@@ -219,21 +222,27 @@ float ReadSingle(std::string_view text) {
   return f;
 }
 
-std::string FormatFixed3(float x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
-  const bool negative = std::signbit(x);
-  int e = 0;
-  const float fraction = std::frexp(std::fabs(x), &e);
-  // |x| = m * 2^shift exactly, m a whole number below 2^24.
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-  const int shift = e - 24;
+std::size_t FormatFixed3(float x, char* out) {
+  const auto put = [](char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  };
+  if (std::isnan(x)) return static_cast<std::size_t>(put(out, "nan") - out);
+  if (std::isinf(x)) return static_cast<std::size_t>(put(out, x < 0 ? "-inf" : "inf") - out);
+  // |x| = m * 2^shift exactly, m a whole number below 2^24, taken from the float's own fields.
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const unsigned biased = (bits >> 23) & 0xFF;
+  const std::uint64_t m = biased != 0 ? (bits & 0x7FFFFF) | 0x800000 : bits & 0x7FFFFF;
+  const int shift = (biased != 0 ? static_cast<int>(biased) : 1) - 150;
 
-  std::string whole;
+  char* p = out;
+  if (bits >> 31) *p++ = '-';
   unsigned thousandths = 0;
   if (shift >= 0) {
-    whole = std::to_string(m);
+    std::string whole = std::to_string(m);
     for (int k = 0; k < shift; ++k) DoubleDecimal(whole);
+    p = put(p, whole);
   } else {
     const int k = -shift;
     const std::uint64_t scaled = m * 1000;  // below 2^34
@@ -243,16 +252,26 @@ std::string FormatFixed3(float x) {
       const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
       if (rest >= (std::uint64_t{1} << (k - 1))) ++q;  // ties away from zero
     }
-    whole = std::to_string(q / 1000);
+    char digits[20];
+    char* d = digits + sizeof digits;
+    std::uint64_t whole = q / 1000;
+    do {
+      *--d = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    p = put(p, std::string_view(d, static_cast<std::size_t>(digits + sizeof digits - d)));
     thousandths = static_cast<unsigned>(q % 1000);
   }
-  std::string r = negative ? "-" : "";
-  r += whole;
-  r += '.';
-  r += static_cast<char>('0' + thousandths / 100);
-  r += static_cast<char>('0' + thousandths / 10 % 10);
-  r += static_cast<char>('0' + thousandths % 10);
-  return r;
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + thousandths / 100);
+  *p++ = static_cast<char>('0' + thousandths / 10 % 10);
+  *p++ = static_cast<char>('0' + thousandths % 10);
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string FormatFixed3(float x) {
+  char text[kFixed3Room];
+  return std::string(text, FormatFixed3(x, text));
 }
 
 std::string FormatWhole(float x) {

@@ -1,6 +1,7 @@
 // Text and number rules shared by the plan parsers and the route writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,13 @@ float ReadSingle(std::string_view text);
 // "%0.3f" of the exact value of x, with ties rounded away from zero ("-0.000" keeps its sign,
 // as printf does). Any finite float is written in full fixed notation.
 std::string FormatFixed3(float x);
+
+// Room for any FormatFixed3 text: a sign, the 39 whole digits of the largest float, "." and
+// three decimals.
+constexpr std::size_t kFixed3Room = 48;
+
+// FormatFixed3 written into out, which has room for kFixed3Room bytes; returns the length.
+std::size_t FormatFixed3(float x, char* out);
 
 // The altitude text: x widened exactly to double, rounded to the nearest whole number with
 // ties to even, written without decimals, "+" or negative zero. Throws EInvalidOp when the

@@ -29,43 +29,57 @@ std::string AddDecimal(std::string_view a, std::string_view b) {
   return r;
 }
 
-void EraseFirst(std::string& s, char c) {
-  const std::size_t p = s.find(c);
-  if (p != std::string::npos) s.erase(p, 1);
-}
-
 }  // namespace
 
 void CutToken(std::string_view& source, char delimiter, std::string_view& token) {
-  const std::size_t p = source.find(delimiter);
-  if (p == std::string_view::npos) {
-    token = source;
-    source = {};
-  } else {
-    token = source.substr(0, p);
-    source.remove_prefix(p + 1);
-  }
+  // A plain loop: tokens are a few bytes long, too short for a library search to pay off.
+  std::size_t p = 0;
+  while (p < source.size() && source[p] != delimiter) ++p;
+  token = source.substr(0, p);
+  source.remove_prefix(p < source.size() ? p + 1 : p);
 }
 
 std::string ConvertCoordinate(std::string_view coordinate) {
-  std::string text = Trim(coordinate);
-  EraseFirst(text, '*');
-  EraseFirst(text, '\'');
-  std::string_view rest = text, degrees;
-  CutToken(rest, ' ', degrees);
+  // The trimmed text without its first "*" and its first "'", in one pass into a buffer on the
+  // stack (on the heap only for texts longer than any real coordinate); the degree text ends at
+  // the first blank, the minutes follow it.
+  const std::string_view trimmed = TrimView(coordinate);
+  char small[64];
+  std::string large;
+  char* clean = small;
+  if (trimmed.size() > sizeof small) {
+    large.resize(trimmed.size());
+    clean = large.data();
+  }
+  std::size_t size = 0, blank = std::string_view::npos;
+  bool star = false, quote = false;
+  for (const char c : trimmed) {
+    if (c == '*' && !star) {
+      star = true;
+    } else if (c == '\'' && !quote) {
+      quote = true;
+    } else {
+      if (c == ' ' && blank == std::string_view::npos) blank = size;
+      clean[size++] = c;
+    }
+  }
+  const std::string_view text(clean, size);
+  const std::string_view degrees = text.substr(0, blank);
+  const std::string_view rest =
+      blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
 
   const float minutes = ReadSingle(rest);
   const float quotient = minutes / 60.0f;  // one correctly rounded single division
-  const std::string formatted = FormatFixed3(quotient);
+  char formatted[kFixed3Room];
+  std::string_view magnitude(formatted, FormatFixed3(quotient, formatted));
 
   // The sign of negative minutes is dropped, as for a quotient below 1.000.
-  std::string_view magnitude = formatted;
   if (!magnitude.empty() && magnitude.front() == '-') magnitude.remove_prefix(1);
-  const std::size_t point = magnitude.find('.');
-  const std::string_view whole = magnitude.substr(0, point);
-  const std::string_view fraction = magnitude.substr(point);  // ".477"
+  // A finite quotient (ReadSingle refuses infinities) always ends in a point and three digits.
+  const std::string_view whole = magnitude.substr(0, magnitude.size() - 4);
+  const std::string_view fraction = magnitude.substr(magnitude.size() - 4);  // ".477"
 
-  if (whole == "0") return std::string(degrees) + std::string(fraction);
+  if (whole == "0") return std::string(degrees).append(fraction);
 
   // Minutes of 59.97 and more reach the next degree. Where the degree text is a hemisphere
   // letter and digits (N48* 60' is N49.000), the whole degrees are carried into its number;
@@ -82,7 +96,7 @@ std::string ConvertCoordinate(std::string_view coordinate) {
 void ParseEndpoint(std::string_view value, TWayPoint& point) {
   std::string_view work = value, token;
   CutToken(work, ',', token);
-  point.Ident = std::string(token);  // not trimmed: a blank after "=" stays in the identifier
+  point.Ident.assign(token);  // not trimmed: a blank after "=" stays in the identifier
   work = TrimView(work);
   point.Kind = "A";
   CutToken(work, ',', token);
@@ -100,16 +114,16 @@ void ParseWaypoint(std::string_view value, TWayPoint& point) {
   if (ExtendedWaypointLines)
     for (int i = 0; i < 3; ++i) CutToken(work, ',', token);
   CutToken(work, ',', token);
-  point.Ident = Trim(token);
+  point.Ident.assign(TrimView(token));
   CutToken(work, ',', token);
-  point.Kind = Trim(token);
+  point.Kind.assign(TrimView(token));
   CutToken(work, ',', token);
   point.Latitude = ConvertCoordinate(TrimView(token));
   CutToken(work, ',', token);
   point.Longitude = ConvertCoordinate(TrimView(token));
   CutToken(work, ',', token);
   point.Altitude = ReadSingle(TrimView(token));
-  point.Airway = Trim(work);
+  point.Airway.assign(TrimView(work));
 }
 
 }  // namespace skarvel
