@@ -58,10 +58,11 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 
 }  // namespace
 
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route, std::string blockRoom) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route)) return "fewer than two waypoints";
+    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom)))
+      return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();
   } catch (const EInvalidOp& e) {

@@ -2,6 +2,7 @@
 #include "core/convert.h"
 
 #include <string>
+#include <utility>
 
 #include "core/route.h"
 #include "core/text.h"
@@ -76,12 +77,14 @@ std::int64_t TPlanKeys::LastWaypointIndex() const {
   return i - 1;
 }
 
-bool ConvertPlan(const TLineList& plan, TLineList& output) {
+bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom) {
   const TPlanKeys keys(plan);
   const std::string_view version = TrimView(keys.AppVersion());
   ExtendedWaypointLines = !version.empty() && version.front() == '9';
 
   TBlockList blocks;
+  blocks.Text = std::move(blockRoom);
+  blocks.Text.clear();
   output.Add("Converted by Skarvel");
   output.Add("");
 
