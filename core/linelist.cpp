@@ -1,7 +1,6 @@
 // The line list: an ordered list of 8-bit text lines, kept byte for byte.
 #include "core/linelist.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -38,13 +37,16 @@ void TLineList::SetText(std::string bytes) {
   std::string_view text = *Bytes;
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
-  Lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const char* const end = text.data() + text.size();
   // The next CR and the next LF, each found by memchr and kept until the scan passes it.
   const auto next = [end](const char* from, char c) {
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return found ? static_cast<const char*>(found) : end;
   };
+  // Counted by memchr too: a byte-by-byte count of a large plan costs more than the split.
+  std::size_t breaks = 0;
+  for (const char* lf = next(text.data(), '\n'); lf < end; lf = next(lf + 1, '\n')) ++breaks;
+  Lines.reserve(breaks + 1);
   const char* start = text.data();
   const char* cr = next(start, '\r');
   const char* lf = next(start, '\n');
