@@ -33,9 +33,8 @@ void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departur
   if (point.Kind != "A") return;
   // Rounded before anything is written, so an altitude that cannot be rounded leaves no half block.
   const std::string altitude = FormatWhole(point.Altitude);
-  AppendAll(blocks.Text, point.Ident,
-            departure ? "\r\n1\r\nDIRECT\r\n1 " : "\r\n1\r\n-\r\n1 ", point.Latitude, " ",
-            point.Longitude, " ", altitude,
+  AppendAll(blocks.Text, point.Ident, departure ? "\r\n1\r\nDIRECT\r\n1 " : "\r\n1\r\n-\r\n1 ",
+            point.Latitude, " ", point.Longitude, " ", altitude,
             departure ? "\r\n-----\r\n1\r\n0\r\n\r\n1\r\n" : "\r\n-----\r\n0\r\n0\r\n\r\n1\r\n",
             altitude, "\r\n-\r\n-1000000\r\n-1000000\r\n\r\n");
   ++blocks.Count;
