@@ -55,9 +55,10 @@ inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
   return true;
 }
 
-// Replaces lines with the file's lines (see TLineList::SetText). The file is opened for
-// reading only, and other programs may read it but not write it meanwhile.
-void LoadFromFile(TLineList& lines, const std::string& path);
+// Replaces lines with the file's lines (see TLineList::SetText), read as ReadPlanFile reads.
+inline void LoadFromFile(TLineList& lines, const std::string& path) {
+  lines.SetText(ReadPlanFile(path));
+}
 
 // What stands at a route file's name, links not followed: false when nothing does; true for a
 // file, a link to a file or a link to nothing (the question is asked; a Yes writes the file the

@@ -288,8 +288,6 @@ std::string ReadPlanFile(const std::string& path) {
   }
 }
 
-void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
-
 bool RouteFileExists(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;  // creating the file tells why if need be

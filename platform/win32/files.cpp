@@ -176,8 +176,6 @@ std::string ReadPlanFile(const std::string& path) {
   }
 }
 
-void LoadFromFile(TLineList& lines, const std::string& path) { lines.SetText(ReadPlanFile(path)); }
-
 bool RouteFileExists(const std::string& path) {
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);
