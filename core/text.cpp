@@ -56,6 +56,21 @@ constexpr long double kPowersOfTen[kFastExponent + 1] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
+// True when long double operations round to nearest at full extended precision, as the fast
+// path needs for its one correctly rounded operation. An x87 unit may be set otherwise: a new
+// thread on Windows starts at double precision.
+bool ExtendedArithmetic() {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  // Read from the control word, which costs far less than an operation that shows it.
+  unsigned short control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  return (control & 0x0F00) == 0x0300;  // precision: 64 bits; rounding: to nearest
+#else
+  volatile long double one = 1.0L, tiny = 0x1p-60L;  // at double precision, 1 + 2^-60 is 1
+  return one + tiny != one;
+#endif
+}
+
 }  // namespace
 
 std::string_view TrimView(std::string_view s) {
@@ -81,10 +96,7 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 }
 
 bool ReadNumberFast(std::string_view t, long double& value) {
-  // Extended arithmetic is needed for one correctly rounded operation: an x87 unit set to
-  // double precision (a new thread on Windows) rounds 1 + 2^-60 down to 1.
-  volatile long double one = 1.0L, tiny = 0x1p-60L;
-  if (one + tiny == one) return false;
+  if (!ExtendedArithmetic()) return false;
 
   const std::size_t n = t.size();
   std::size_t i = 0;

@@ -176,6 +176,26 @@ TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
   EXPECT_GT(fastTaken, texts / 2) << "the fast path took too few of " << texts << " texts";
 }
 
+// A thread whose x87 unit computes at double precision (the state a new thread starts in on
+// Windows) must still read numbers at extended precision.
+TEST(Text, ReadNumberIsExactWhateverTheX87ControlWord) {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  unsigned short saved;
+  __asm__ volatile("fnstcw %0" : "=m"(saved));
+  const unsigned short doublePrecision = 0x027F;
+  __asm__ volatile("fldcw %0" : : "m"(doublePrecision) : "memory");
+  long double fast = 0;
+  const bool taken = ReadNumberFast("0.1", fast);
+  const long double tenth = ReadNumber("0.1"), third = ReadNumber("-0.3333333333");
+  __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(tenth, 0.1L);
+  EXPECT_EQ(third, -0.3333333333L);
+#else
+  GTEST_SKIP() << "no x87 unit";
+#endif
+}
+
 TEST(Text, ReadSingleOverflowNamesTheNumber) {
   EXPECT_EQ(ReadSingle("3.4028235677e38"), FLT_MAX);  // rounds down to the largest single
   const char* tooLarge[] = {"1e39", "-1e39", "3.4028235679e38", "1e4000"};
