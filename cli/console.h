@@ -11,8 +11,4 @@ bool StdinIsTerminal();
 // CR LF, and a byte 26 ends nothing.
 void UseBinaryStdio();
 
-// Asks the system to back a large buffer not yet touched with large pages where it can: a
-// plan of megabytes then costs a few page faults instead of thousands.
-void AdviseLargeBuffer(void* data, unsigned long long size);
-
 }  // namespace skarvel

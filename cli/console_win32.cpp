@@ -20,6 +20,5 @@ void UseBinaryStdio() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
-void AdviseLargeBuffer(void*, unsigned long long) {}
 
 }  // namespace skarvel

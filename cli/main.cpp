@@ -215,8 +215,6 @@ int ConvertStandardStreams() {
         capacity = static_cast<std::size_t>(end - at) + 1;
     }
     std::string bytes;
-    bytes.reserve(capacity);
-    AdviseLargeBuffer(bytes.data(), capacity);
     bytes.resize(capacity);
     std::size_t used = 0, got;
     bool ended = false;
@@ -233,12 +231,11 @@ int ConvertStandardStreams() {
       return kExitNotWritten;
     }
     CutPlanText(bytes, 0, true);
-    // Room for the route's block text, backed like the plan's: the conversion's first estimate
-    // (about each waypoint's value and 32 bytes more) stays below three times the plan's bytes.
-    // Only the pages the text reaches are ever touched.
+    // Room for the route's block text: the conversion's first estimate (about each waypoint's
+    // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
+    // reaches are ever touched.
     std::string blockRoom;
     blockRoom.reserve(3 * bytes.size() + 4096);
-    AdviseLargeBuffer(blockRoom.data(), blockRoom.capacity());
     reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom));
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";

@@ -63,6 +63,9 @@ TEST(Waypoint, ConvertCoordinate) {
       {"", ".000"},
       {"  N48*  30'\t", "N48.500"},
       {"N48** 30'", "N48*.500"},  // only the first asterisk goes
+      {"N'48 *30", "N48.500"},    // wherever the first of each stands
+      {"N48* 3'0'", "N48.000"},   // the second quote stays and makes the minutes unreadable
+      {"'*N48 30", "N48.500"},
       {"N48* 3,75'", "N48.000"},  // a decimal comma is unreadable
       {"N48* -30'", "N48.500"},   // the sign of the quotient is dropped
       {"S33* 59.96'", "S33.999"},
