@@ -95,23 +95,29 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool ReadNumberFast(std::string_view t, long double& value) {
-  if (!ExtendedArithmetic()) return false;
+namespace {
 
+// A number text of few significant digits, read as a whole number and a power of ten.
+struct TShortDecimal {
+  bool Negative = false;
+  std::uint64_t Digits = 0;  // the significant digits as a whole number
+  int Significant = 0;       // how many: digits after the leading zeros
+  long long Exponent = 0;    // the value is Digits * 10^Exponent
+};
+
+// The number grammar of ReadNumber; false for a text it does not match and for one of more than
+// maxDigits significant digits (maxDigits <= 19, so that Digits never overflows).
+bool ScanShortDecimal(std::string_view t, int maxDigits, TShortDecimal& d) {
   const std::size_t n = t.size();
   std::size_t i = 0;
   while (i < n && t[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  std::uint64_t digits = 0;
-  int significant = 0;  // digits after the leading zeros
-  long long exponent = 0;
+  if (i < n && (t[i] == '+' || t[i] == '-')) d.Negative = t[i++] == '-';
   bool mantissa = false;
   while (i < n && IsDigit(t[i])) {
     mantissa = true;
-    if (significant > 0 || t[i] != '0') {
-      if (++significant > kFastDigits) return false;
-      digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+    if (d.Significant > 0 || t[i] != '0') {
+      if (++d.Significant > maxDigits) return false;
+      d.Digits = d.Digits * 10 + static_cast<unsigned>(t[i] - '0');
     }
     ++i;
   }
@@ -119,10 +125,10 @@ bool ReadNumberFast(std::string_view t, long double& value) {
     mantissa = true;
     ++i;
     while (i < n && IsDigit(t[i])) {
-      --exponent;
-      if (significant > 0 || t[i] != '0') {
-        if (++significant > kFastDigits) return false;
-        digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+      --d.Exponent;
+      if (d.Significant > 0 || t[i] != '0') {
+        if (++d.Significant > maxDigits) return false;
+        d.Digits = d.Digits * 10 + static_cast<unsigned>(t[i] - '0');
       }
       ++i;
     }
@@ -137,20 +143,61 @@ bool ReadNumberFast(std::string_view t, long double& value) {
       if (e < 1000000) e = e * 10 + (t[i] - '0');
       ++i;
     }
-    exponent += expNegative ? -e : e;
+    d.Exponent += expNegative ? -e : e;
   }
   while (i < n && t[i] == ' ') ++i;
-  if (i != n) return false;
-  if (digits == 0) {
-    value = negative ? -0.0L : 0.0L;
+  return i == n;
+}
+
+// The single fast path's limits. Up to 15 significant digits make a whole number below 2^53,
+// exact in a double, as are the powers of ten up to 10^22; one double operation then rounds
+// once. A whole number below 2^53 is exact, so rounding it to single rounds once as well.
+// A quotient of k <= 8 decimals lies at least 2^-50.8 of its size away from any halfway point
+// m * 2^j between two singles unless it is one: the distance is a whole multiple of 10^-k when
+// j >= -k, and the quotient is below 10^(15-k); otherwise it is a whole multiple of
+// 2^j / 5^k, with 2^j at least 2^-26 of the quotient. The double quotient (within 2^-53 of its
+// size) and the extended one (within 2^-64) therefore round to the single that the exact value
+// rounds to, and both readings give the same single.
+constexpr int kSingleFastDigits = 15;
+constexpr long long kSingleFastDecimals = 8;
+constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
+bool ReadNumberFast(std::string_view t, long double& value) {
+  if (!ExtendedArithmetic()) return false;
+  TShortDecimal d;
+  if (!ScanShortDecimal(t, kFastDigits, d)) return false;
+  if (d.Digits == 0) {
+    value = d.Negative ? -0.0L : 0.0L;
     return true;
   }
-  if (exponent < -kFastExponent || exponent > kFastExponent) return false;
+  if (d.Exponent < -kFastExponent || d.Exponent > kFastExponent) return false;
   // Both operands are exact in extended precision, so one operation rounds correctly.
-  const long double whole = static_cast<long double>(digits);
+  const long double whole = static_cast<long double>(d.Digits);
   const long double scaled =
-      exponent >= 0 ? whole * kPowersOfTen[exponent] : whole / kPowersOfTen[-exponent];
-  value = negative ? -scaled : scaled;
+      d.Exponent >= 0 ? whole * kPowersOfTen[d.Exponent] : whole / kPowersOfTen[-d.Exponent];
+  value = d.Negative ? -scaled : scaled;
+  return true;
+}
+
+bool ReadSingleFast(std::string_view t, float& value) {
+  TShortDecimal d;
+  if (!ScanShortDecimal(t, kSingleFastDigits, d)) return false;
+  double magnitude;
+  if (d.Digits == 0) {
+    magnitude = 0;
+  } else if (d.Exponent >= 0) {
+    if (d.Significant + d.Exponent > kSingleFastDigits) return false;  // below 10^15
+    magnitude = static_cast<double>(d.Digits) * kDoublePowersOfTen[d.Exponent];  // exact
+  } else {
+    const long long decimals = -d.Exponent;
+    if (decimals > kSingleFastDecimals) return false;
+    magnitude = static_cast<double>(d.Digits) / kDoublePowersOfTen[decimals];
+  }
+  const float single = static_cast<float>(magnitude);
+  value = d.Negative ? -single : single;
   return true;
 }
 
@@ -224,6 +271,8 @@ long double ReadNumberGeneral(std::string_view t) {
 }
 
 float ReadSingle(std::string_view text) {
+  float fast;
+  if (ReadSingleFast(text, fast)) return fast;
   const float f = static_cast<float>(ReadNumber(text));
   if (std::isinf(f)) {
     constexpr std::size_t kShown = 40;

@@ -29,6 +29,12 @@ long double ReadNumber(std::string_view text);
 bool ReadNumberFast(std::string_view text, long double& value);
 long double ReadNumberGeneral(std::string_view text);
 
+// The single reading's fast way, for tests: the single nearest to ReadNumber's value, computed in
+// double precision for a text of at most 15 significant digits whose value is a whole number
+// below 10^15 or has at most 8 decimals (false for any other text), where that gives the same
+// single.
+bool ReadSingleFast(std::string_view text, float& value);
+
 // Reads a number and holds it as a single-precision float (the nearest one, ties to even).
 // Throws EOverflow, naming the text, when the value is beyond the single-precision range.
 float ReadSingle(std::string_view text);

@@ -176,6 +176,56 @@ TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
   EXPECT_GT(fastTaken, texts / 2) << "the fast path took too few of " << texts << " texts";
 }
 
+// The single fast path must give the single of the extended reading on every text it takes,
+// above all on texts a hair from the halfway point between two singles, where a reading that
+// rounds twice could land on the other neighbour.
+TEST(Text, ReadSingleFastPathAgreesWithTheExtendedReading) {
+#ifdef NDEBUG
+  constexpr int kScale = 10;
+#else
+  constexpr int kScale = 1;
+#endif
+  std::mt19937_64 random(20261216);
+  long fastTaken = 0, texts = 0;
+  const auto check = [&](const std::string& text) {
+    ++texts;
+    float fast = 0;
+    if (!ReadSingleFast(text, fast)) return;
+    ++fastTaken;
+    const float extended = static_cast<float>(ReadNumberGeneral(text));
+    if (std::memcmp(&fast, &extended, sizeof fast) != 0) ADD_FAILURE() << text;
+  };
+  for (int i = 0; i < 100000 * kScale; ++i) {
+    // Up to 17 digits, a point anywhere, a sign, an exponent, blanks.
+    std::string digits;
+    for (int k = 1 + static_cast<int>(random() % 17); k > 0; --k)
+      digits += static_cast<char>('0' + random() % 10);
+    const std::size_t point = random() % (digits.size() + 1);
+    std::string t = (random() % 3 == 0 ? "-" : "") + digits.substr(0, point) +
+                    (random() % 4 ? "." : "") + digits.substr(point);
+    if (random() % 3 == 0) t += "e" + std::to_string(static_cast<int>(random() % 25) - 12);
+    if (random() % 8 == 0) t = " " + t + " ";
+    check(t);
+  }
+  char text[64];
+  for (int i = 0; i < 20000 * kScale; ++i) {
+    // Halfway between a random single below 2^50 and the next one up, exact in double, written
+    // with 0 to 9 decimals and to 8 to 16 significant digits.
+    const float f = std::ldexp(static_cast<float>(random() % (1 << 23)) + 0x1p23f,
+                               static_cast<int>(random() % 76) - 49);
+    const double half = (static_cast<double>(f) + std::nextafter(f, INFINITY)) / 2;
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, half);
+      check(text);
+    }
+    for (int precision = 8; precision <= 16; ++precision) {
+      std::snprintf(text, sizeof text, "%.*g", precision, half);
+      check(text);
+    }
+  }
+  EXPECT_GT(fastTaken, texts / 3) << "the fast path took too few of " << texts << " texts";
+}
+
 // A thread whose x87 unit computes at double precision (the state a new thread starts in on
 // Windows) must still read numbers at extended precision.
 TEST(Text, ReadNumberIsExactWhateverTheX87ControlWord) {
