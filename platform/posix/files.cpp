@@ -267,20 +267,26 @@ std::string ReadPlanFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
   if (!S_ISREG(st.st_mode)) throw EFileError("read", path, "not a regular file");
   // Room for the whole file, within reason: a plan's text may end long before a large file does.
-  constexpr std::size_t kChunk = 65536, kMostReserved = std::size_t{64} << 20;
+  // Each read asks for one byte more than is left of the file, so that a plan read whole with
+  // room to spare needs no second read to see its end; a string is never grown by much more than
+  // it needs, as zeroing room that no read fills costs more than the read.
+  constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
+                        kMostReserved = std::size_t{64} << 20;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
   std::string bytes;
-  bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, kMostReserved));
+  bytes.reserve(std::min<std::size_t>(size + 1, kMostReserved));
   for (;;) {
     const std::size_t used = bytes.size();
-    bytes.resize(used + kChunk);
-    const ssize_t got = ::read(fd.Get(), &bytes[used], kChunk);
+    const std::size_t ask = used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
+    bytes.resize(used + ask);
+    const ssize_t got = ::read(fd.Get(), &bytes[used], ask);
     if (got < 0) {
       bytes.resize(used);
       if (errno == EINTR) continue;
       Fail("read", path, errno, false);
     }
     bytes.resize(used + static_cast<std::size_t>(got));
-    if (got == 0) {
+    if (got == 0 || (bytes.size() == size && static_cast<std::size_t>(got) < ask)) {
       CutPlanText(bytes, 0, true);
       return bytes;
     }

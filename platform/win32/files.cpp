@@ -152,23 +152,29 @@ std::string ReadPlanFile(const std::string& path) {
   if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
     throw EFileError("read", path, "not a regular file");
   // Room for the whole file, within reason: a plan's text may end long before a large file does.
-  constexpr std::size_t kChunk = 65536, kMostReserved = std::size_t{64} << 20;
+  // Each read asks for one byte more than is left of the file (nobody can change it while it is
+  // open), so a plan read whole needs no second read to see its end; a string is never grown by
+  // much more than it needs, as zeroing room that no read fills costs more than the read.
+  constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
+                        kMostReserved = std::size_t{64} << 20;
+  LARGE_INTEGER fileSize{};
+  if (!::GetFileSizeEx(file.Get(), &fileSize)) fileSize.QuadPart = 0;
+  const std::size_t size = static_cast<std::size_t>(
+      std::min<unsigned long long>(static_cast<unsigned long long>(fileSize.QuadPart), kMostReserved));
   std::string bytes;
-  LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0)
-    bytes.reserve(static_cast<std::size_t>(
-        std::min<unsigned long long>(static_cast<unsigned long long>(size.QuadPart), kMostReserved)));
+  bytes.reserve(size + 1);
   for (;;) {
     const std::size_t used = bytes.size();
-    bytes.resize(used + kChunk);
+    const std::size_t ask = used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
+    bytes.resize(used + ask);
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), &bytes[used], static_cast<DWORD>(kChunk), &got, nullptr)) {
+    if (!::ReadFile(file.Get(), &bytes[used], static_cast<DWORD>(ask), &got, nullptr)) {
       const DWORD error = ::GetLastError();
       bytes.resize(used);
       Fail("read", path, error);
     }
     bytes.resize(used + got);
-    if (got == 0) {
+    if (got == 0 || (bytes.size() == size && got < ask)) {
       CutPlanText(bytes, 0, true);
       return bytes;
     }
