@@ -136,9 +136,10 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
       // A new file never replaces one that appeared meanwhile: where the name looked free, the
       // create itself tells whether something stands there (a link to nothing, or a file that
       // appeared since), and then it is asked about.
-      if (identity.empty() && CreateNewFileWithLines(route, output)) {
+      std::string created;
+      if (identity.empty() && CreateNewFileWithLines(route, output, &created)) {
         report.Outcome = TEntryOutcome::Written;
-        written.emplace(FileIdentity(output), path);
+        written.emplace(created.empty() ? FileIdentity(output) : created, path);
         continue;
       }
       RouteFileExists(output);  // a folder, or a link to one, fails here before any question

@@ -36,17 +36,23 @@ bool EndsInSeparator(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args,
-                                             std::vector<std::string>& errors) {
+                                             std::vector<std::string>& errors,
+                                             std::vector<bool>& missing) {
   std::vector<std::string> paths;
+  missing.clear();
   for (const std::string& arg : args) {
     std::vector<std::string> found;
+    bool named = true;  // false for an argument that names nothing
     try {
-      if (arg != "-" && kProgramExpandsWildcards && HasWildcards(arg)) {
+      const bool pattern = arg != "-" && kProgramExpandsWildcards && HasWildcards(arg);
+      // One look at what an argument names, which tells folders and what is not there at once.
+      const TPathKind kind = pattern ? TPathKind::Other : PathKind(arg);
+      if (pattern) {
         // "*" and "?" cannot be part of a Windows file name, so a quoted pattern is one too.
         const std::string folder = PatternFolder(arg);
         found = SortedPaths(folder, FindFiles(folder, arg.substr(folder.size())));
         if (found.empty()) errors.push_back(arg + ": no file matches");
-      } else if (arg != "-" && FolderExists(arg)) {
+      } else if (arg != "-" && kind == TPathKind::Folder) {
         const std::string folder = EndsInSeparator(arg) ? arg : arg + kFolderSeparator;
         std::vector<std::string> plans;
         for (std::string& name : FindFiles(folder, "*"))
@@ -55,11 +61,13 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
         if (found.empty()) errors.push_back(arg + ": no flight plans (.pln) in this folder");
       } else {
         found.push_back(arg);
+        named = kind != TPathKind::Nothing;
       }
     } catch (const EFileError& e) {
       errors.push_back(e.what());
     }
     paths.insert(paths.end(), found.begin(), found.end());
+    missing.insert(missing.end(), found.size(), !named);
   }
   return paths;
 }

@@ -24,10 +24,16 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    struct stat info;
     // A link counts as what it names; one that names nothing is left for the batch to report.
+    // The entry's own type saves a look at each file where the file system gives it.
+    const auto isFolder = [&] {
+      if (entry->d_type == DT_REG) return false;
+      if (entry->d_type == DT_DIR) return true;
+      struct stat info;
+      return ::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
     if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 &&
-        !(::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+        !isFolder())
       names.push_back(name);
     errno = 0;
   }

@@ -154,11 +154,10 @@ class TCommandLineUser : public TBatchUser {
 
 int ConvertFiles(const TOptions& options) {
   std::vector<std::string> errors;
-  const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors);
-  for (const std::string& error : errors) PrintLine(error);
   // An argument that names nothing is a mistake, typed or left by a pattern that matched nothing.
   std::vector<bool> missing;
-  for (const std::string& file : paths) missing.push_back(!FileExists(file) && !FolderExists(file));
+  const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors, missing);
+  for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
   const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
   int status = errors.empty() ? kExitDone : kExitNotWritten;

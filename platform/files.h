@@ -70,7 +70,9 @@ bool RouteFileExists(const std::string& path);
 // the name path only once it is complete, and only while nothing stands there: false, with
 // nothing written and nothing left behind, when something appeared at path meanwhile.
 // Throws EFileError naming path and the reason; then nothing is left behind either.
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path);
+// identity, when given, receives the new file's FileIdentity, read from the file itself.
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
+                            std::string* identity = nullptr);
 
 // Replaces files in groups. Each file is written to a temporary file beside the file it
 // replaces (beside the file a link at path names); Commit flushes the whole group to the disk
@@ -102,14 +104,18 @@ class TReplaceGroup {
 // Throws EFileError naming path and the reason.
 void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
 
+// What path names, links followed: nothing, a folder, or something else (a file, a device).
+enum class TPathKind { Nothing, Folder, Other };
+TPathKind PathKind(const std::string& path);
+
 // True when path names an existing file; a folder does not count.
-bool FileExists(const std::string& path);
+inline bool FileExists(const std::string& path) { return PathKind(path) == TPathKind::Other; }
 
 // Tells files apart whatever the path that names them ("out/X.rte", "out//X.rte", "OUT\\x.rte"
 // on Windows): the same text for the same file, the empty text when nothing is at path.
 std::string FileIdentity(const std::string& path);
 
 // True when path names an existing folder.
-bool FolderExists(const std::string& path);
+inline bool FolderExists(const std::string& path) { return PathKind(path) == TPathKind::Folder; }
 
 }  // namespace skarvel

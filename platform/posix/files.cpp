@@ -24,6 +24,11 @@ namespace skarvel {
 
 namespace {
 
+// The text FileIdentity gives for a file of this status.
+std::string IdentityOf(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
 // The operating system's reason in words a user can act on; strerror for the rare ones.
 // ENOENT depends on what was asked: a plan that is not there, or a folder to write into.
 std::string Reason(int error, bool writing) {
@@ -303,12 +308,16 @@ bool RouteFileExists(const std::string& path) {
   return true;
 }
 
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path) {
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
+                            std::string* identity) {
   const std::string folder = FolderOf(path);
   if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
   TTemporary temp;
   if (!temp.Open(folder, false)) Fail("write", path, errno, true);
   if (!WriteAll(temp.Get(), lines)) Fail("write", path, errno, true);
+  // The file keeps its identity when it is linked in or renamed.
+  struct stat st {};
+  if (identity != nullptr) *identity = ::fstat(temp.Get(), &st) == 0 ? IdentityOf(st) : "";
   // Only moves that never replace anything: an unnamed file is linked in, a named temporary
   // renamed without replacing, or else linked and unlinked (link never replaces either).
   if (temp.Unnamed()) {
@@ -441,20 +450,16 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
   if (!errors[0].empty()) throw EFileError(errors[0]);
 }
 
-bool FileExists(const std::string& path) {
+TPathKind PathKind(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return TPathKind::Nothing;
+  return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 
 std::string FileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
-bool FolderExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return IdentityOf(st);
 }
 
 }  // namespace skarvel

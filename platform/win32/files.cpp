@@ -13,6 +13,15 @@ namespace skarvel {
 
 namespace {
 
+// The text FileIdentity gives for an open file: its volume and its index there; empty when the
+// system cannot tell.
+std::string IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
+}
+
 // The system's own text for an error code, without the line break and full stop it ends with.
 std::string SystemReason(DWORD error) {
   char* text = nullptr;
@@ -191,10 +200,13 @@ bool RouteFileExists(const std::string& path) {
   return true;
 }
 
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path) {
+bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
+                            std::string* identity) {
   TTemporary temp;
   temp.Create(FolderPart(path), path);
   WriteAll(temp.Get(), lines, path);
+  // The file keeps its identity when it is moved into place.
+  if (identity != nullptr) *identity = IdentityOf(temp.Get());
   temp.Close(path);
   // Without MOVEFILE_REPLACE_EXISTING the move never replaces what appeared meanwhile.
   if (!::MoveFileExA(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -264,24 +276,17 @@ void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
   if (!errors[0].empty()) throw EFileError(errors[0]);
 }
 
-bool FileExists(const std::string& path) {
+TPathKind PathKind(const std::string& path) {
   const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::Nothing;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? TPathKind::Folder : TPathKind::Other;
 }
 
 std::string FileIdentity(const std::string& path) {
   // Opening with no access right reads the identity of files that others hold open.
   THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!file.Valid() || !::GetFileInformationByHandle(file.Get(), &info)) return {};
-  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
-         ":" + std::to_string(info.nFileIndexLow);
-}
-
-bool FolderExists(const std::string& path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return file.Valid() ? IdentityOf(file.Get()) : std::string();
 }
 
 }  // namespace skarvel
