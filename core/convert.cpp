@@ -33,36 +33,32 @@ std::int64_t WaypointIndexOf(std::string_view name) {
 
 }  // namespace
 
-TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan), WaypointLines(plan.Count(), kNone) {
+TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan), WaypointValues(plan.Count()) {
+  // The first line with a name wins, as in a lookup that searches from the top.
+  const auto first = [](std::string_view& found, std::string_view value) {
+    if (found.data() == nullptr) found = value;
+  };
   std::string_view name, value;
-  for (std::size_t i = 0; i < plan.Count(); ++i) {
-    if (!SplitKeyLine(plan[i], name, value)) continue;
-    // The first line with a name wins, as in a lookup that searches from the top.
+  for (const std::string_view line : plan) {
+    if (!SplitKeyLine(line, name, value)) continue;
     const std::int64_t index = WaypointIndexOf(name);
     if (index >= 0) {
       // The count needs one line for each index below it, so higher indices never count.
-      if (static_cast<std::size_t>(index) < WaypointLines.size() && WaypointLines[index] == kNone)
-        WaypointLines[index] = i;
-    } else if (AppVersionLine == kNone && SameTextAscii(name, "AppVersion")) {
-      AppVersionLine = i;
-    } else if (DepartureLine == kNone && SameTextAscii(name, "departure_id")) {
-      DepartureLine = i;
-    } else if (DestinationLine == kNone && SameTextAscii(name, "destination_id")) {
-      DestinationLine = i;
+      if (static_cast<std::size_t>(index) < WaypointValues.size())
+        first(WaypointValues[index], value);
+    } else if (SameTextAscii(name, "AppVersion")) {
+      first(AppVersionValue, value);
+    } else if (SameTextAscii(name, "departure_id")) {
+      first(DepartureValue, value);
+    } else if (SameTextAscii(name, "destination_id")) {
+      first(DestinationValue, value);
     }
   }
 }
 
-std::string_view TPlanKeys::Found(std::size_t line) const {
-  if (line == kNone) return {};
-  std::string_view name, value;
-  SplitKeyLine(Plan[line], name, value);
-  return value;
-}
-
 std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
-  if (index >= 0 && static_cast<std::size_t>(index) < WaypointLines.size())
-    return Found(WaypointLines[index]);
+  if (index >= 0 && static_cast<std::size_t>(index) < WaypointValues.size())
+    return WaypointValues[index];
   // Not indexed (only lines of their own can make up a count); search as a plain lookup does.
   const std::string key = std::string(kWaypointPrefix) + std::to_string(index);
   std::string_view name, value;

@@ -16,20 +16,19 @@ namespace skarvel {
 class TPlanKeys {
  public:
   explicit TPlanKeys(const TLineList& plan);
-  std::string_view AppVersion() const { return Found(AppVersionLine); }
-  std::string_view DepartureId() const { return Found(DepartureLine); }
-  std::string_view DestinationId() const { return Found(DestinationLine); }
+  std::string_view AppVersion() const { return AppVersionValue; }
+  std::string_view DepartureId() const { return DepartureValue; }
+  std::string_view DestinationId() const { return DestinationValue; }
   // Value of "waypoint." followed by index in decimal.
   std::string_view Waypoint(std::int64_t index) const;
   // The highest N for which waypoint.0 to waypoint.N all have non-empty values, or -1.
   std::int64_t LastWaypointIndex() const;
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::string_view Found(std::size_t line) const;
   const TLineList& Plan;
-  std::size_t AppVersionLine = kNone, DepartureLine = kNone, DestinationLine = kNone;
-  std::vector<std::size_t> WaypointLines;  // by index; an index needs a line of its own
+  // Each value as a view into its line; a view without data stands for a key no line has.
+  std::string_view AppVersionValue, DepartureValue, DestinationValue;
+  std::vector<std::string_view> WaypointValues;  // by index; an index needs a line of its own
 };
 
 // Appends the route file's lines to output (expected empty). False, with only the header and
