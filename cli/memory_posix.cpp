@@ -7,6 +7,7 @@
 // to a handful. Smaller blocks come from malloc as usual; every block goes back through free.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -18,11 +19,16 @@ constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 
 void* AllocateOnce(std::size_t size) {
   if (size < kLargeBlock) return std::malloc(size != 0 ? size : 1);
+  // The system backs only a whole 2 MB range with a large page. A block's last part that fills
+  // half a large page or more is taken whole (a line list of 1.6 MB makes one large page, not
+  // 400 small ones); a smaller last part stays in small pages, so that no block holds more than
+  // half a large page it does not use.
+  const std::size_t whole = size / kLargePage * kLargePage, last = size - whole;
+  const std::size_t large = last >= kLargePage / 2 ? whole + kLargePage : whole;
   void* block = nullptr;
-  if (::posix_memalign(&block, kLargePage, size) != 0) return nullptr;
+  if (::posix_memalign(&block, kLargePage, std::max(size, large)) != 0) return nullptr;
 #ifdef MADV_HUGEPAGE
-  const std::size_t page = 4096;  // madvise takes whole pages; the block is 2 MB aligned
-  ::madvise(block, (size + page - 1) / page * page, MADV_HUGEPAGE);
+  ::madvise(block, large, MADV_HUGEPAGE);
 #endif
   return block;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/route.h"
 #include "core/text.h"
 #include "core/waypoint.h"
@@ -33,19 +34,21 @@ std::int64_t WaypointIndexOf(std::string_view name) {
 
 }  // namespace
 
-TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan), WaypointValues(plan.Count()) {
+TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan) {
+  if (plan.Count() >= kNoLine) throw EPlanError("the plan has too many lines");
+  WaypointLines.assign(plan.Count(), kNoLine);
   // The first line with a name wins, as in a lookup that searches from the top.
   const auto first = [](std::string_view& found, std::string_view value) {
     if (found.data() == nullptr) found = value;
   };
   std::string_view name, value;
-  for (const std::string_view line : plan) {
-    if (!SplitKeyLine(line, name, value)) continue;
+  for (std::size_t i = 0; i < plan.Count(); ++i) {
+    if (!SplitKeyLine(plan[i], name, value)) continue;
     const std::int64_t index = WaypointIndexOf(name);
     if (index >= 0) {
       // The count needs one line for each index below it, so higher indices never count.
-      if (static_cast<std::size_t>(index) < WaypointValues.size())
-        first(WaypointValues[index], value);
+      if (static_cast<std::size_t>(index) < WaypointLines.size() && WaypointLines[index] == kNoLine)
+        WaypointLines[index] = static_cast<std::uint32_t>(i);
     } else if (SameTextAscii(name, "AppVersion")) {
       first(AppVersionValue, value);
     } else if (SameTextAscii(name, "departure_id")) {
@@ -57,8 +60,13 @@ TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan), WaypointValues(plan.Co
 }
 
 std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
-  if (index >= 0 && static_cast<std::size_t>(index) < WaypointValues.size())
-    return WaypointValues[index];
+  if (index >= 0 && static_cast<std::size_t>(index) < WaypointLines.size()) {
+    if (WaypointLines[index] == kNoLine) return {};
+    // The line's name is "waypoint." and the index's digits, no more (see WaypointIndexOf).
+    std::size_t nameSize = kWaypointPrefix.size() + 1;
+    for (std::int64_t rest = index; rest >= 10; rest /= 10) ++nameSize;
+    return Plan[WaypointLines[index]].substr(nameSize + 1);
+  }
   // Not indexed (only lines of their own can make up a count); search as a plain lookup does.
   const std::string key = std::string(kWaypointPrefix) + std::to_string(index);
   std::string_view name, value;

@@ -12,7 +12,8 @@ namespace skarvel {
 
 // The keys a conversion reads, found in one pass over the plan. Lookups give exactly what
 // TLineList::Value gives (first matching line, letter case disregarded, nothing trimmed),
-// without searching the plan again for every waypoint index.
+// without searching the plan again for every waypoint index. Throws EPlanError for a plan of
+// 2^32 - 1 lines or more, whose lines it cannot number.
 class TPlanKeys {
  public:
   explicit TPlanKeys(const TLineList& plan);
@@ -25,10 +26,13 @@ class TPlanKeys {
   std::int64_t LastWaypointIndex() const;
 
  private:
+  static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
   const TLineList& Plan;
   // Each value as a view into its line; a view without data stands for a key no line has.
   std::string_view AppVersionValue, DepartureValue, DestinationValue;
-  std::vector<std::string_view> WaypointValues;  // by index; an index needs a line of its own
+  // The line of each waypoint index (an index needs a line of its own): four bytes a line, as a
+  // plan of a hundred thousand waypoints keeps this in memory while its route is written.
+  std::vector<std::uint32_t> WaypointLines;
 };
 
 // Appends the route file's lines to output (expected empty). False, with only the header and
