@@ -108,45 +108,49 @@ struct TShortDecimal {
 // The number grammar of ReadNumber; false for a text it does not match and for one of more than
 // maxDigits significant digits (maxDigits <= 19, so that Digits never overflows).
 bool ScanShortDecimal(std::string_view t, int maxDigits, TShortDecimal& d) {
-  const std::size_t n = t.size();
-  std::size_t i = 0;
-  while (i < n && t[i] == ' ') ++i;
-  if (i < n && (t[i] == '+' || t[i] == '-')) d.Negative = t[i++] == '-';
-  bool mantissa = false;
-  while (i < n && IsDigit(t[i])) {
-    mantissa = true;
-    if (d.Significant > 0 || t[i] != '0') {
-      if (++d.Significant > maxDigits) return false;
-      d.Digits = d.Digits * 10 + static_cast<unsigned>(t[i] - '0');
-    }
-    ++i;
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  // Digits are taken in runs; a run of more than 19 digits may wrap Digits around, but its
+  // count then exceeds maxDigits and the text is refused.
+  const auto digitRun = [&] {
+    const char* const from = p;
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+      d.Digits = d.Digits * 10 + digit;
+    return static_cast<int>(p - from);
+  };
+  const auto zeros = [&] {
+    const char* const from = p;
+    while (p < end && *p == '0') ++p;
+    return static_cast<int>(p - from);
+  };
+  while (p < end && *p == ' ') ++p;
+  if (p < end && (*p == '+' || *p == '-')) d.Negative = *p++ == '-';
+  bool mantissa = zeros() > 0;
+  int whole = digitRun();
+  mantissa = mantissa || whole > 0;
+  d.Significant = whole;
+  if (p < end && *p == '.') {
+    ++p;
+    mantissa = true;  // "." alone reads as zero, as in the general reading
+    int fraction = 0;
+    if (d.Significant == 0) fraction = zeros();  // zeros after the point lead too
+    const int digits = digitRun();
+    fraction += digits;
+    d.Significant += digits;
+    d.Exponent = -fraction;
   }
-  if (i < n && t[i] == '.') {
-    mantissa = true;
-    ++i;
-    while (i < n && IsDigit(t[i])) {
-      --d.Exponent;
-      if (d.Significant > 0 || t[i] != '0') {
-        if (++d.Significant > maxDigits) return false;
-        d.Digits = d.Digits * 10 + static_cast<unsigned>(t[i] - '0');
-      }
-      ++i;
-    }
-  }
-  if (!mantissa) return false;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
+  if (!mantissa || d.Significant > maxDigits) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool expNegative = false;
-    if (i < n && (t[i] == '+' || t[i] == '-')) expNegative = t[i++] == '-';
+    if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
     long long e = 0;
-    while (i < n && IsDigit(t[i])) {
-      if (e < 1000000) e = e * 10 + (t[i] - '0');
-      ++i;
-    }
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+      if (e < 1000000) e = e * 10 + digit;
     d.Exponent += expNegative ? -e : e;
   }
-  while (i < n && t[i] == ' ') ++i;
-  return i == n;
+  while (p < end && *p == ' ') ++p;
+  return p == end;
 }
 
 // The single fast path's limits. Up to 15 significant digits make a whole number below 2^53,
