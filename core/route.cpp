@@ -1,7 +1,7 @@
 // Route file layout: the airport and en-route blocks of a route file.
 #include "core/route.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "core/text.h"
 
@@ -14,17 +14,31 @@ void TBlockList::AddLine(std::string_view line) {
 
 namespace {
 
+// Piece sizes and copies: a string literal's size is known when compiling, so copying it needs
+// no library call; a block is mostly such literals.
+std::size_t SizeOf(std::string_view piece) { return piece.size(); }
+template <std::size_t N>
+constexpr std::size_t SizeOf(const char (&)[N]) {
+  return N - 1;
+}
+char* Put(char* out, std::string_view piece) {
+  std::memcpy(out, piece.data(), piece.size());
+  return out + piece.size();
+}
+template <std::size_t N>
+char* Put(char* out, const char (&literal)[N]) {
+  std::memcpy(out, literal, N - 1);
+  return out + N - 1;
+}
+
 // Appends all pieces with one growth of the text: a block is a dozen short pieces, and each
 // append on its own would check and grow the text again.
 template <class... Pieces>
 void AppendAll(std::string& text, const Pieces&... pieces) {
-  const std::string_view views[] = {std::string_view(pieces)...};
-  std::size_t size = 0;
-  for (const std::string_view piece : views) size += piece.size();
   const std::size_t at = text.size();
-  text.resize(at + size);
+  text.resize(at + (SizeOf(pieces) + ...));
   char* out = &text[at];
-  for (const std::string_view piece : views) out = std::copy(piece.begin(), piece.end(), out);
+  ((out = Put(out, pieces)), ...);
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ std::string ConvertCoordinate(std::string_view coordinate) {
   std::size_t size = 0, blank = std::string_view::npos;
   bool star = false, quote = false;
   for (const char c : trimmed) {
-    if (c == '*' && !star) {
+    if (c > '*') {  // digits, letters, the point: not one of the three bytes looked for
+      clean[size++] = c;
+    } else if (c == '*' && !star) {
       star = true;
     } else if (c == '\'' && !quote) {
       quote = true;
