@@ -64,7 +64,7 @@ std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
     if (WaypointLines[index] == kNoLine) return {};
     // The line's name is "waypoint." and the index's digits, no more (see WaypointIndexOf).
     std::size_t nameSize = kWaypointPrefix.size() + 1;
-    for (std::int64_t rest = index; rest >= 10; rest /= 10) ++nameSize;
+    for (std::int64_t power = 10; power <= index; power *= 10) ++nameSize;
     return Plan[WaypointLines[index]].substr(nameSize + 1);
   }
   // Not indexed (only lines of their own can make up a count); search as a plain lookup does.

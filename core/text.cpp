@@ -91,7 +91,10 @@ std::string UpperCase(std::string_view s) {
 bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    // Equal bytes pass with one test; bytes that differ only in bit 5 are the same letter in
+    // the other case when they are letters at all.
+    if (a[i] != b[i] && ((a[i] ^ b[i]) != 0x20 || UpperAscii(a[i]) != UpperAscii(b[i])))
+      return false;
   return true;
 }
 

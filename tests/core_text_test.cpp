@@ -22,6 +22,9 @@ TEST(Text, TrimRemovesControlBytesAndBlanksOnlyAtTheEnds) {
   EXPECT_EQ(UpperCase("azAZ09\xe4\xfc-"), "AZAZ09\xe4\xfc-");
   EXPECT_TRUE(SameTextAscii("WayPoint.1", "waypoint.1"));
   EXPECT_FALSE(SameTextAscii("\xe4", "\xc4"));
+  for (const char c : std::string_view("@[\\]^_"))  // one bit apart, as letters are, but no letters
+    EXPECT_FALSE(SameTextAscii(std::string(1, c), std::string(1, static_cast<char>(c | 0x20)))) << c;
+  EXPECT_FALSE(SameTextAscii("a", "ab"));
 }
 
 TEST(Text, ReadNumberGrammar) {
