@@ -75,9 +75,12 @@ std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
   return {};
 }
 
-std::int64_t TPlanKeys::LastWaypointIndex() const {
+std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   std::int64_t i = 0;
-  while (i <= kMaxWaypointIndex && !Waypoint(i).empty()) ++i;
+  std::size_t bytes = 0;
+  for (std::string_view value; i <= kMaxWaypointIndex && !(value = Waypoint(i)).empty(); ++i)
+    bytes += value.size();
+  if (valueBytes != nullptr) *valueBytes = bytes;
   return i - 1;
 }
 
@@ -94,14 +97,14 @@ bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom
 
   // waypoint.0 and the last waypoint stand for departure and destination, which come from
   // their own keys; the plan needs both for a route.
-  const std::int64_t last = keys.LastWaypointIndex();
+  std::size_t valueBytes = 0;
+  const std::int64_t last = keys.LastWaypointIndex(&valueBytes);
   if (last < 1) return false;
 
   // An en-route block is about as long as its waypoint's value; room for all of them at once
   // keeps a long route from being copied over and over while it grows.
-  std::size_t estimate = 512 + keys.DepartureId().size() + keys.DestinationId().size();
-  for (std::int64_t j = 1; j < last; ++j) estimate += keys.Waypoint(j).size() + 32;
-  blocks.Text.reserve(estimate);
+  blocks.Text.reserve(512 + keys.DepartureId().size() + keys.DestinationId().size() + valueBytes +
+                      32 * static_cast<std::size_t>(last));
 
   TWayPoint departure;
   ParseEndpoint(keys.DepartureId(), departure);

@@ -23,7 +23,8 @@ class TPlanKeys {
   // Value of "waypoint." followed by index in decimal.
   std::string_view Waypoint(std::int64_t index) const;
   // The highest N for which waypoint.0 to waypoint.N all have non-empty values, or -1.
-  std::int64_t LastWaypointIndex() const;
+  // valueBytes, when given, receives the sum of those values' sizes.
+  std::int64_t LastWaypointIndex(std::size_t* valueBytes = nullptr) const;
 
  private:
   static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;

@@ -172,7 +172,9 @@ TEST(PlanKeys, LookupsMatchThePlainLineListLookup) {
   EXPECT_EQ(keys.DestinationId(), plan.Value("destination_id"));
   for (std::int64_t i : {0, 1, 2, 3, 4, 40, 2147483647})
     EXPECT_EQ(keys.Waypoint(i), plan.Value("waypoint." + std::to_string(i))) << i;
-  EXPECT_EQ(keys.LastWaypointIndex(), 2);
+  std::size_t valueBytes = 0;
+  EXPECT_EQ(keys.LastWaypointIndex(&valueBytes), 2);
+  EXPECT_EQ(valueBytes, 6u);  // "a", "d2" and "f=g"
 }
 
 }  // namespace
