@@ -15,6 +15,15 @@
 namespace skarvel {
 namespace {
 
+// The fast paths are held against the general reading over millions of texts in an optimized
+// build, a tenth of them in the unoptimized sanitizer build, where the general reading is twenty
+// times slower.
+#ifdef NDEBUG
+constexpr int kScale = 10;
+#else
+constexpr int kScale = 1;
+#endif
+
 TEST(Text, TrimRemovesControlBytesAndBlanksOnlyAtTheEnds) {
   EXPECT_EQ(Trim(" \t\r\n\x01 a b \x1f "), "a b");
   EXPECT_EQ(Trim("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
@@ -122,13 +131,7 @@ TEST(Text, ReadNumberAgreesWithTheCLibraryOnWellFormedNumbers) {
 // singles and between two doubles: where reading through a narrower type first would round
 // twice and land on the other neighbour.
 TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
-  // 1.8 million texts in an optimized build (about 2 s); a tenth of them in the unoptimized
-  // sanitizer build, where the general reading is twenty times slower.
-#ifdef NDEBUG
-  constexpr int kScale = 10;
-#else
-  constexpr int kScale = 1;
-#endif
+  // 1.8 million texts in an optimized build (about 2 s).
   std::mt19937_64 random(20261215);
   long fastTaken = 0, texts = 0;
   const auto check = [&](const std::string& text) {
@@ -183,11 +186,7 @@ TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
 // above all on texts a hair from the halfway point between two singles, where a reading that
 // rounds twice could land on the other neighbour.
 TEST(Text, ReadSingleFastPathAgreesWithTheExtendedReading) {
-#ifdef NDEBUG
-  constexpr int kScale = 10;
-#else
-  constexpr int kScale = 1;
-#endif
+  // 1.4 million texts in an optimized build.
   std::mt19937_64 random(20261216);
   long fastTaken = 0, texts = 0;
   const auto check = [&](const std::string& text) {
