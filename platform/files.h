@@ -102,7 +102,13 @@ class TReplaceGroup {
 
 // One file through the steps above: created when nothing stands at path, otherwise replaced.
 // Throws EFileError naming path and the reason.
-void ReplaceFileWithLines(const TLineList& lines, const std::string& path);
+inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
+  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
+  TReplaceGroup group;
+  group.Add(lines, path);
+  const std::vector<std::string> errors = group.Commit();
+  if (!errors[0].empty()) throw EFileError(errors[0]);
+}
 
 // What path names, links followed: nothing, a folder, or something else (a file, a device).
 enum class TPathKind { Nothing, Folder, Other };

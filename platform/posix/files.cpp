@@ -442,14 +442,6 @@ std::vector<std::string> TReplaceGroup::Commit() {
   return errors;
 }
 
-void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
-}
-
 TPathKind PathKind(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return TPathKind::Nothing;

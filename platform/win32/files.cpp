@@ -268,14 +268,6 @@ std::vector<std::string> TReplaceGroup::Commit() {
   return errors;
 }
 
-void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
-}
-
 TPathKind PathKind(const std::string& path) {
   const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::Nothing;
