@@ -15,7 +15,7 @@ command -v qemu-i386 >/dev/null || fail "qemu-i386 is missing (Debian: qemu-user
 options=(-G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
   -DSKARVEL_WERROR=ON -DSKARVEL_BUILD_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
 if command -v ccache >/dev/null; then
-  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 start=$SECONDS
 cmake -S . -B build-i686 "${options[@]}" >/dev/null

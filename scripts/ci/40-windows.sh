@@ -189,5 +189,5 @@ if [[ "$arch" != win64 ]]; then
   compare_xml build-win64
   note_32bit "Windows executables (converter, files, version information): ran under 32-bit Wine"
 else
-  wine32_check || note_32bit "Windows executables (converter, files, version information): NOT run as 32-bit ($wine32_reason); the 64-bit twins ran under 64-bit Wine"
+  wine32_check || note_32bit "Windows executables (converter, files, version information): NOT run as 32-bit, the 64-bit twins ran under 64-bit Wine instead: $wine32_reason"
 fi

@@ -240,5 +240,5 @@ fi
 if [[ $arch == win32 ]]; then
   note_32bit "Windows window (skarvel.exe): ran under 32-bit Wine"
 else
-  wine32_check || note_32bit "Windows window (skarvel.exe): NOT run as 32-bit ($wine32_reason); the 64-bit one ran under 64-bit Wine"
+  wine32_check || note_32bit "Windows window (skarvel.exe): NOT run as 32-bit, the 64-bit one ran under 64-bit Wine instead: $wine32_reason"
 fi
