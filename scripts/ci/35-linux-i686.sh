@@ -38,11 +38,12 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/generated" "$tmp/xml"
 python3 bench/make_plans.py --odd-minutes "$tmp/generated" 400
 python3 bench/make_xml_plan.py 2000 >"$tmp/xml/long.pln"
-# Every folder of plans on its own (two folders may hold plans of one name): the route files,
-# what is said about each plan that gives none, and the exit status must all be alike.
+# Every folder of plans on its own (two folders may hold plans of one name), given as a folder so
+# that the converter takes the plans of every format it reads: the route files, what is said
+# about each plan that gives none, and the exit status must all be alike.
 folders=(samples "$tmp/generated" "$tmp/xml")
-while read -r folder; do folders+=("$folder"); done < <(find tests/data -name '*.pln' -printf '%h\n' | sort -u)
-plans=0 routes=0
+while read -r folder; do folders+=("$folder"); done < <(find tests/data -type f -printf '%h\n' | sort -u)
+routes=0
 for folder in "${folders[@]}"; do
   [[ $folder == /* ]] || folder="$PWD/$folder"
   for build in native i686; do
@@ -50,17 +51,16 @@ for folder in "${folders[@]}"; do
     rm -rf "$tmp/$build/out"/*
   done
   status=0
-  (cd "$tmp/native" && "$OLDPWD/build/cli/skarvel-convert" -f -o out "$folder"/*.pln) \
+  (cd "$tmp/native" && "$OLDPWD/build/cli/skarvel-convert" -f -o out "$folder") \
     >"$tmp/native.txt" 2>&1 || status=$?
   status32=0
-  (cd "$tmp/i686" && qemu-i386 -L / "$OLDPWD/build-i686/cli/skarvel-convert" -f -o out "$folder"/*.pln) \
+  (cd "$tmp/i686" && qemu-i386 -L / "$OLDPWD/build-i686/cli/skarvel-convert" -f -o out "$folder") \
     >"$tmp/i686.txt" 2>&1 || status32=$?
   diff -r "$tmp/native/out" "$tmp/i686/out" || fail "route files of $folder differ between the builds"
   diff -u "$tmp/native.txt" "$tmp/i686.txt" || fail "the builds say different things about $folder"
   [[ $status32 -eq $status ]] || fail "$folder: exit status $status32 (32-bit), $status (native)"
-  plans=$((plans + $(find "$folder" -maxdepth 1 -name '*.pln' | wc -l)))
   routes=$((routes + $(find "$tmp/native/out" -name '*.rte' | wc -l)))
 done
 ((routes > 400)) || fail "only $routes route files were compared"
-echo "35-linux-i686: $routes route files of $plans plans byte-identical between the 32-bit and the native converter, failures alike"
+echo "35-linux-i686: $routes route files from ${#folders[@]} folders of plans byte-identical between the 32-bit and the native converter, failures alike"
 note_32bit "i686 Linux code (core, batch, skarvel-convert): ran under qemu-i386, $total tests ($skipped skipped), $routes route files alike"
