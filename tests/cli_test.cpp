@@ -200,7 +200,7 @@ TEST_F(CliTest, FilesThatAreNoPlansAreNotedAndSkipped) {
   WriteBytes(Dir / "notes.txt", kSamplePlan);
   const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln), skipped\n");
+  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
 }
 
@@ -235,7 +235,8 @@ TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
   fs::remove(Dir / "out" / "EDDM-LOWW.rte");
   const TRun none = Convert(Dir.Path, {"-o", "out", "plans/folder.pln", "EDDM-LOWW.pln"});
   EXPECT_EQ(none.Status, 1);
-  EXPECT_EQ(none.Err, "plans/folder.pln: no flight plans (.pln) in this folder\n");
+  EXPECT_EQ(none.Err,
+            "plans/folder.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\n");
   EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
 }
 
@@ -264,10 +265,10 @@ TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
       {{"nothere.txt"}, "nothere.txt: no such file\n"},
       {{""}, "\"\": no such file\n"},
       {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
-      {{"notes.txt"}, "notes.txt: not a flight plan (.pln), skipped\n"},
+      {{"notes.txt"}, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
       {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
-       "out: no flight plans (.pln) in this folder\nnotes.txt: not a flight plan (.pln), "
-       "skipped\n"},
+       "out: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\nnotes.txt: not a flight "
+       "plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
   };
   for (const auto& c : cases) {
     const TRun run = Convert(Dir.Path, c.args);

@@ -127,7 +127,7 @@ printf '%s: route file exists (use -f to replace it)\n' 'sub\D.Pln' 'sub\c.pln' 
 cmdrun 'sub' >"$tmp/said.txt" && fail "a folder argument: existing route files were not reported"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "a folder argument from cmd.exe"
 printf '%s\n' '*.xyz: no file matches' 'x\*.pln: no file matches' \
-  'dir.pln: no flight plans (.pln) in this folder' >"$tmp/expected.txt"
+  'dir.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder' >"$tmp/expected.txt"
 cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match nothing passed"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
 echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
@@ -175,7 +175,7 @@ check_cli() {
 }
 check_cli 'nothere.txt: no such file' nothere.txt
 check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
-check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
+check_cli 'notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
 
