@@ -150,13 +150,13 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
   if (lines.empty() || lines[0].Number != 1 || lines[0].Fields.size() != 1 ||
       (lines[0].Fields[0] != "I" && lines[0].Fields[0] != "A"))
     Fail(1, "an X-Plane plan starts with a line \"I\" or \"A\"");
-  if (lines.size() < 2 || lines[1].Number != 2) Fail(2, "no version line");
+  if (lines.size() < 2) Fail(2, "no version line");
   const TFmsLine& head = lines[1];
   if (head.Fields.size() != 2 || !SameTextAscii(head.Fields[1], "version"))
-    Fail(2, "the version line is not \"1100 Version\" or \"3 version\"");
+    Fail(head.Number, "the version line is not \"1100 Version\" or \"3 version\"");
   const bool version3 = head.Fields[0] == "3";
   if (!version3 && head.Fields[0] != "1100")
-    Fail(2, "version " + Shown(head.Fields[0]) + " is not read (1100 and 3 are)");
+    Fail(head.Number, "version " + Shown(head.Fields[0]) + " is not read (1100 and 3 are)");
 
   // The head: in version 1100 keyed lines up to NUMENR; in version 3 two numbers, the second one
   // less than the count of waypoint lines.
