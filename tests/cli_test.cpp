@@ -240,6 +240,23 @@ TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
   EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
 }
 
+TEST_F(CliTest, AFolderTakesThePlansOfEveryPlanner) {
+  const fs::path data = SKARVEL_TEST_DATA "/planners";
+  fs::create_directory(Dir / "plans");
+  for (const char* name : {"kinds-kv.pln", "kinds-lnm.lnmpln", "kinds-1100.fms", "kinds-utf16.fpl"})
+    fs::copy_file(data / name, Dir / "plans" / name);
+  fs::copy_file(data / "kinds-v3.fms", Dir / "plans" / "V3.FMS");
+  WriteBytes(Dir / "plans" / "notes.fms.txt", kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"-o", "out", "plans"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  const Names routes{"V3.rte", "kinds-1100.rte", "kinds-kv.rte", "kinds-lnm.rte",
+                     "kinds-utf16.rte"};
+  EXPECT_EQ(NamesIn(Dir / "out"), routes);
+  for (const std::string& name : routes)
+    EXPECT_EQ(ReadBytes(Dir / "out" / name), ReadBytes(data / "kinds.rte")) << name;
+}
+
 TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
   WriteBytes(Dir / "FEW.pln", "waypoint.0=EDDM\r\n");
   const TRun run = Convert(Dir.Path, {"-o", "out", "FEW.pln", "GONE.pln", "EDDM-LOWW.pln"});
