@@ -127,10 +127,11 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
   for (xml_node waypoint = table.child("waypoint"); waypoint;
        waypoint = waypoint.next_sibling("waypoint")) {
     const TKey key = KeyOf(waypoint, "identifier", "type", "country-code");
-    const auto [at, added] = waypoints.emplace(key, waypoint);
-    if (!added) {
+    const auto inserted = waypoints.emplace(key, waypoint);
+    if (!inserted.second) {
+      const xml_node earlier = inserted.first->second;
       auto same = [&](const char* name) {
-        return TXmlDocument::Value(at->second.child(name)) ==
+        return TXmlDocument::Value(earlier.child(name)) ==
                TXmlDocument::Value(waypoint.child(name));
       };
       if (!same("lat") || !same("lon") || !same("elevation"))
