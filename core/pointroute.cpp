@@ -14,9 +14,9 @@ namespace skarvel {
 
 namespace {
 
-void CheckWritten(const TWayPoint& point, const char* what) {
+void CheckWritten(const TWayPoint& point) {
   if (HasControlCharacter(point.Ident))
-    throw EPlanError(std::string(what) + " \"" + Shown(point.Ident) +
+    throw EPlanError("waypoint \"" + Shown(point.Ident) +
                      "\" has a control character in its ident");
   if (HasControlCharacter(point.Airway))
     throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
@@ -28,7 +28,10 @@ void CheckAirport(const TWayPoint& point, bool departure) {
     throw EPlanError(std::string(departure ? "the first" : "the last") + " waypoint, " +
                      Shown(point.Ident) + ", is no airport: a route file " +
                      (departure ? "starts" : "ends") + " at an airport");
-  CheckWritten(point, departure ? "departure airport" : "destination airport");
+  // An airport's block says DIRECT or "-" whatever its airway: only its ident is written.
+  if (HasControlCharacter(point.Ident))
+    throw EPlanError(std::string(departure ? "departure" : "destination") + " airport \"" +
+                     Shown(point.Ident) + "\" has a control character in its ident");
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
   WriteAirportBlock(blocks, departure, true);
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     if (points[i].Kind == kAirport) continue;  // airports between the ends are not written
-    CheckWritten(points[i], "waypoint");
+    CheckWritten(points[i]);
     WriteEnrouteBlock(blocks, points[i]);
   }
   WriteAirportBlock(blocks, destination, false);

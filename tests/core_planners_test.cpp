@@ -197,6 +197,8 @@ TEST(LnmPlan, PointsReadAndFailures) {
        "waypoint \"X?Y\" has a control character in its ident"},
       {LnmPlan(a + LnmPoint("X", "NDB", kPosA, "<Airway>A&#10;1</Airway>") + b),
        "airway \"A?1\" of waypoint X has a control character"},
+      {LnmPlan(LnmPoint("A&#13;B", "AIRPORT", kPosA) + b),
+       "departure airport \"A?B\" has a control character in its ident"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Outcome(c.Bytes), "error: " + c.Reason) << c.Bytes;
   TLineList route;
