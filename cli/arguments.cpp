@@ -58,7 +58,8 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
         for (std::string& name : FindFiles(folder, "*"))
           if (IsPlanFileName(name)) plans.push_back(std::move(name));
         found = SortedPaths(folder, std::move(plans));
-        if (found.empty()) errors.push_back(arg + ": no flight plans (" + kPlanExtensions + ") in this folder");
+        if (found.empty())
+          errors.push_back(arg + ": no flight plans (" + kPlanExtensions + ") in this folder");
       } else {
         found.push_back(arg);
         named = kind != TPathKind::Nothing;

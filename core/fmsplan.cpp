@@ -97,14 +97,24 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   point.Ident = std::string(line.Fields[1]);
   std::size_t code = 0;
   if (!ReadCount(type, code))
-    Fail(line.Number, "type \"" + Shown(type) + "\" of waypoint " + point.Ident +
-                          " is not a number");
+    Fail(line.Number,
+         "type \"" + Shown(type) + "\" of waypoint " + point.Ident + " is not a number");
   switch (code) {
-    case 1: point.Kind = kAirport; break;
-    case 2: point.Kind = kNdb; break;
-    case 3: point.Kind = kVor; break;
-    case 11: point.Kind = kFix; break;
-    case 28: point.Kind = kUserPoint; break;
+    case 1:
+      point.Kind = kAirport;
+      break;
+    case 2:
+      point.Kind = kNdb;
+      break;
+    case 3:
+      point.Kind = kVor;
+      break;
+    case 11:
+      point.Kind = kFix;
+      break;
+    case 28:
+      point.Kind = kUserPoint;
+      break;
     default:
       Fail(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
                             ", which is none of 1, 2, 3, 11 and 28");
@@ -117,16 +127,16 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   }
   const std::string_view altitude = line.Fields[at++];
   if (!IsDecimalNumber(altitude))
-    Fail(line.Number, "altitude \"" + Shown(altitude) + "\" of waypoint " + point.Ident +
-                          " is not a number");
+    Fail(line.Number,
+         "altitude \"" + Shown(altitude) + "\" of waypoint " + point.Ident + " is not a number");
   point.Altitude = ReadSingle(altitude);
   const std::string_view latitude = line.Fields[at++], longitude = line.Fields[at++];
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    Fail(line.Number, "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident +
-                          " not understood");
+    Fail(line.Number,
+         "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident + " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    Fail(line.Number, "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident +
-                          " not understood");
+    Fail(line.Number,
+         "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident + " not understood");
   return point;
 }
 
@@ -201,7 +211,8 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
                         " waypoint line" + (found == 1 ? "" : "s"));
   std::vector<TWayPoint> points;
   points.reserve(found);
-  for (std::size_t i = next; i < lines.size(); ++i) points.push_back(ReadPoint(lines[i], !version3));
+  for (std::size_t i = next; i < lines.size(); ++i)
+    points.push_back(ReadPoint(lines[i], !version3));
   WritePointRoute(points, output);
 }
 

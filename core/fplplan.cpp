@@ -143,8 +143,8 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
   std::vector<TWayPoint> points;
   for (xml_node routePoint = route.child("route-point"); routePoint;
        routePoint = routePoint.next_sibling("route-point")) {
-    const TKey key = KeyOf(routePoint, "waypoint-identifier", "waypoint-type",
-                           "waypoint-country-code");
+    const TKey key =
+        KeyOf(routePoint, "waypoint-identifier", "waypoint-type", "waypoint-country-code");
     if (std::get<0>(key).empty())
       Fail(document.LineOf(routePoint), "a route-point without waypoint-identifier");
     const auto found = waypoints.find(key);

@@ -73,8 +73,7 @@ void ConvertLnmPlan(const TXmlDocument& document, TLineList& output) {
   const xml_node plan = document.Root().child("Flightplan");
   if (!plan) throw EPlanError("no Flightplan element in the Little Navmap plan");
   const xml_node waypoints = plan.child("Waypoints");
-  if (!waypoints)
-    Fail(document.LineOf(plan), "the Flightplan has no Waypoints element");
+  if (!waypoints) Fail(document.LineOf(plan), "the Flightplan has no Waypoints element");
   // Procedures and Alternates are elements of their own: never part of this list.
   std::vector<TWayPoint> points;
   for (xml_node waypoint = waypoints.child("Waypoint"); waypoint;

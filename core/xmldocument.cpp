@@ -71,7 +71,8 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
-TXmlDocument::TXmlDocument(std::string bytes) : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
+TXmlDocument::TXmlDocument(std::string bytes)
+    : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
   // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
   const pugi::xml_parse_result parsed =
       Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);

@@ -186,8 +186,8 @@ TEST_F(BatchTest, PlansOfEveryPlannerConvertByTheirContent) {
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Written,
                                                  O::Written, O::Failed, O::NotAPlan}));
   EXPECT_EQ(user.Messages,
-            Names{Joined({"Finished!", "", "A.fms: A.rte was already written from " + paths[0] +
-                                               " in this batch",
+            Names{Joined({"Finished!", "",
+                          "A.fms: A.rte was already written from " + paths[0] + " in this batch",
                           "bad.FMS: line 3: the plan gives 1 waypoint here but has 0 waypoint "
                           "lines"})});
   EXPECT_EQ(NamesIn(Out / "out"), (Names{"A.rte", "G.rte", "L.rte", "X.rte"}));

@@ -109,7 +109,8 @@ TEST(FmsPlan, FailuresNameTheLine) {
        "the first waypoint, NOMOE, is no airport: a route file starts at an airport"},
       {plan("3", "13 XYZ DRCT 0 35.6 -79.2\n"),
        "line 8: waypoint XYZ has type 13, which is none of 1, 2, 3, 11 and 28"},
-      {plan("3", "V LIB DRCT 0 35.6 -79.2\n"), "line 8: type \"V\" of waypoint LIB is not a number"},
+      {plan("3", "V LIB DRCT 0 35.6 -79.2\n"),
+       "line 8: type \"V\" of waypoint LIB is not a number"},
       {plan("3", "3 LIB DRCT 0 35.6\n"),
        "line 8: a waypoint line has 6 fields (type ident via altitude latitude longitude), this "
        "one 5"},
@@ -130,8 +131,9 @@ TEST(FmsPlan, FailuresNameTheLine) {
       {"I\n3 version\n1\n1\n1 KGSO ADEP 925 36.1 -79.9\n1 KRDU 435 35.9 -78.8\n",
        "line 5: a waypoint line has 5 fields (type ident altitude latitude longitude), this one "
        "6"},
-      {"I\n3 version\n1\n", "line 3: a version 3 plan has a number, then its count of waypoints "
-                            "less one, on lines of their own"},
+      {"I\n3 version\n1\n",
+       "line 3: a version 3 plan has a number, then its count of waypoints "
+       "less one, on lines of their own"},
       {"I\n3 version\n1\n-1\n", "line 4: count \"-1\" is not a number"},
       {"I\n3 version\n1\n0\n1 KGSO 925 36.1 -79.9\n", "fewer than two waypoints"},
   };
@@ -178,7 +180,8 @@ TEST(LnmPlan, PointsReadAndFailures) {
       {LnmPlan(a + LnmPoint("X", "TACAN", kPosB) + b),
        "line 6: waypoint X has type \"TACAN\", which is none of AIRPORT, WAYPOINT, VOR, NDB and "
        "USER"},
-      {LnmPlan(a + "<Waypoint><Ident>X</Ident></Waypoint>\n" + b), "line 6: waypoint X has no Type"},
+      {LnmPlan(a + "<Waypoint><Ident>X</Ident></Waypoint>\n" + b),
+       "line 6: waypoint X has no Type"},
       {LnmPlan(a + LnmPoint("X", "VOR", "") + b),
        "line 6: waypoint X has no coordinates (Pos Lat and Lon)"},
       {LnmPlan(a + LnmPoint("X", "VOR", "<Pos Lat=\"35\"/>") + b),
@@ -202,13 +205,16 @@ TEST(LnmPlan, PointsReadAndFailures) {
   };
   for (const TCase& c : cases) EXPECT_EQ(Outcome(c.Bytes), "error: " + c.Reason) << c.Bytes;
   TLineList route;
-  EXPECT_THROW(ConvertPlanBytes(LnmPlan(LnmPoint("A", "AIRPORT", "<Pos Lat=\"1\" Lon=\"1\" "
-                                                                 "Alt=\"1e39\"/>") + b),
+  EXPECT_THROW(ConvertPlanBytes(LnmPlan(LnmPoint("A", "AIRPORT",
+                                                 "<Pos Lat=\"1\" Lon=\"1\" "
+                                                 "Alt=\"1e39\"/>") +
+                                        b),
                                 route),
                EPlanError);  // not a plain number
-  EXPECT_THROW(ConvertPlanBytes(LnmPlan(LnmPoint("A", "AIRPORT", "<Pos Lat=\"1\" Lon=\"1\" Alt=\"" +
-                                                                     std::string(40, '9') +
-                                                                     "\"/>") + b),
+  EXPECT_THROW(ConvertPlanBytes(LnmPlan(LnmPoint("A", "AIRPORT",
+                                                 "<Pos Lat=\"1\" Lon=\"1\" Alt=\"" +
+                                                     std::string(40, '9') + "\"/>") +
+                                        b),
                                 route),
                EOverflow);
   EXPECT_TRUE(route.Empty());
@@ -244,9 +250,9 @@ TEST(FplPlan, RoutePointsAreMatchedByIdentifierTypeAndCountry) {
                             FplWaypoint("X", "NDB", "K7", at2) +  // the same again: no conflict
                             FplWaypoint("BBBB", "AIRPORT", "K7", at2);
   const std::string ends = FplPoint("AAAA", "AIRPORT", "K7");
-  const std::string route = Outcome(FplPlan(
-      table, ends + FplPoint("X", "ndb", "K7") + FplPoint("X", "NDB", "") +
-                 FplPoint("X", "VOR", "K7") + FplPoint("BBBB", "AIRPORT", "K7")));
+  const std::string route =
+      Outcome(FplPlan(table, ends + FplPoint("X", "ndb", "K7") + FplPoint("X", "NDB", "") +
+                                 FplPoint("X", "VOR", "K7") + FplPoint("BBBB", "AIRPORT", "K7")));
   // -3 m are -9.84 ft: -10.
   EXPECT_NE(route.find("AAAA\r\n1\r\nDIRECT\r\n1 N1.000 E1.000 -10\r\n"), std::string::npos)
       << route;
@@ -296,12 +302,28 @@ TEST(FplPlan, ElevationInMetresIsRoundedExactlyToTheNearestFoot) {
     const char* Feet;  // nullptr: not a number
   };
   const TCase cases[] = {
-      {"0", "0"},           {"453", "1486"},      {"183", "600"},       {"281.94", "925"},
-      {"304.8", "1000"},    {"0.1524", "1"},      {"-0.1524", "-1"},    {"0.15239999", "0"},
-      {"0.4572", "2"},      {"0.4571999", "1"},   {"-0.1", "0"},        {"+3", "10"},
-      {"-3", "-10"},        {"8848.86", "29032"}, {".3048", "1"},       {"3.", "10"},
-      {"000304.80000", "1000"}, {"99999999999999999999", "328083989501312335955"},
-      {"", nullptr},        {"-", nullptr},       {"1e3", nullptr},     {"1,5", nullptr},
+      {"0", "0"},
+      {"453", "1486"},
+      {"183", "600"},
+      {"281.94", "925"},
+      {"304.8", "1000"},
+      {"0.1524", "1"},
+      {"-0.1524", "-1"},
+      {"0.15239999", "0"},
+      {"0.4572", "2"},
+      {"0.4571999", "1"},
+      {"-0.1", "0"},
+      {"+3", "10"},
+      {"-3", "-10"},
+      {"8848.86", "29032"},
+      {".3048", "1"},
+      {"3.", "10"},
+      {"000304.80000", "1000"},
+      {"99999999999999999999", "328083989501312335955"},
+      {"", nullptr},
+      {"-", nullptr},
+      {"1e3", nullptr},
+      {"1,5", nullptr},
       {" 1", nullptr},
   };
   for (const TCase& c : cases) {
