@@ -43,9 +43,10 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom) {
+bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom,
+                      TNavData* navData) {
   if (IsXmlPlan(bytes)) {
-    ConvertXmlPlan(std::move(bytes), output);
+    ConvertXmlPlan(std::move(bytes), output, navData);
     return true;
   }
   TLineList plan;
