@@ -20,9 +20,10 @@ namespace skarvel {
 namespace {
 
 const char kUsage[] =
-    "usage: skarvel-convert [-o DIR] [-f | --force] [--navdata PATH] FILE...\n"
-    "       skarvel-convert [--navdata PATH] -   plan on standard input, route on standard output\n"
-    "       skarvel-convert --help | --version\n";
+    "usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n"
+    "       skarvel-convert -        plan on standard input, route text on standard output\n"
+    "       skarvel-convert --help | --version\n"
+    "       either form of conversion may be given --navdata PATH first\n";
 
 const char kHelp[] =
     "\n"
