@@ -73,8 +73,20 @@ bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
   }
   // Far more digits than any position needs are no position: they would only cost time.
   if (at != text.size() || text.size() > 40) return false;
+  // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
+  unsigned degrees = 0;
+  std::size_t i = whole;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    degrees = degrees * 10 + static_cast<unsigned>(text[i] - '0');
+    if (degrees > 180) return false;
+  }
+  const unsigned limit = latitude ? 90 : 180;
+  if (degrees > limit) return false;
+  if (degrees == limit && text.find_first_not_of("0", i + 1) != std::string_view::npos &&
+      i < text.size())
+    return false;
   value = static_cast<double>(ReadNumber(text));
-  return std::fabs(value) <= (latitude ? 90 : 180);
+  return true;
 }
 
 bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle) {

@@ -46,6 +46,8 @@ TEST(XPlaneLines, FixAndNavLinesOfBothVersions) {
       {"40.98 -89.6 MEDAN ENRT", "-"},           // too few fields
       {"91.0 -89.6 MEDAN ENRT K5", "-"},         // beyond the pole
       {"40.98 -180.5 MEDAN ENRT K5", "-"},
+      {"90.00000000000000000001 -89.6 MEDAN ENRT K5", "-"},  // beyond the pole, if only just
+      {"-90.000 180.0 POLE ENRT K5", "I POLE K5  -90.000 180.0"},
       {"40.9e1 -89.6 MEDAN ENRT K5", "-"},       // no decimal degrees
       {"N40.98 -89.6 MEDAN ENRT K5", "-"},
       {"99", "-"},
