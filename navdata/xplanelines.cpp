@@ -148,8 +148,21 @@ void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, i
 }
 
 void TAirportLines::Line(std::string_view line) {
-  const std::string_view row = FirstField(line);
-  if (row.empty() || row.size() > 4 || !IsDigit(row[0])) return;
+  // Most lines of an apt.dat draw taxiways and pavement: their row code alone sends them away.
+  std::size_t at = 0;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  unsigned code = 0;
+  const std::size_t start = at;
+  while (at < line.size() && at - start < 5 && IsDigit(line[at]))
+    code = code * 10 + static_cast<unsigned>(line[at++] - '0');
+  if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return;
+  switch (code) {
+    case 1: case 16: case 17: case 99: case 100: case 101: case 102: case 1302:
+      break;
+    default:
+      return;
+  }
+  const std::string_view row = line.substr(start, at - start);
   if (row == "1" || row == "16" || row == "17") {
     Finish();
     std::string_view f[5];
