@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +56,13 @@ struct TFile {
   ~TFile() { std::fclose(Handle); }
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
+  // The file's size, or 0 when it cannot be told; the position is left at the start.
+  std::size_t Size() {
+    if (std::fseek(Handle, 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(Handle);
+    std::rewind(Handle);
+    return size > 0 && size < kLargestFile / 2 ? static_cast<std::size_t>(size) : 0;
+  }
   // Up to size bytes; 0 at the end. Throws on a read error.
   std::size_t Read(char* into, std::size_t size) {
     errno = 0;
@@ -174,6 +180,8 @@ struct TPointFile {
     if (Read || Path.empty()) return;
     Read = true;
     TFile file(Path);
+    // One allocation for the whole text: growing it would touch twice its memory.
+    Text.reserve(file.Size() + 1);
     std::vector<char> chunk(kChunk);
     while (const std::size_t got = file.Read(chunk.data(), chunk.size())) {
       if (static_cast<long long>(Text.size() + got) > kLargestFile / 2)
@@ -183,6 +191,7 @@ struct TPointFile {
     std::string_view rest = Text;
     TXPlanePoint point;
     int header = 0;
+    Index.reserve(Text.size() / (Navaids ? 60 : 40));  // about a line's size
     while (!rest.empty()) {
       const std::size_t at = static_cast<std::size_t>(rest.data() - Text.data());
       std::string_view line;
@@ -260,13 +269,10 @@ class TXPlaneSource : public TNavSource {
   void LoadAirports() {
     if (AirportsRead) return;
     AirportsRead = true;
-    std::unordered_map<std::string, std::uint32_t> seen;
-    TAirportLines lines([&](TAirportLines::TAirport& airport) {
-      // The first airport of an ident wins, as X-Plane's own scenery order says.
-      const std::string ident = UpperCase(airport.Ident);
-      if (!seen.emplace(ident, static_cast<std::uint32_t>(Airports.size())).second) return;
-      Airports.push_back(std::move(airport));
-    });
+    // Room for every airport of the world at once: only the pages used are ever touched.
+    Airports.reserve(std::size_t{1} << 17);
+    TAirportLines lines(
+        [&](TAirportLines::TAirport& airport) { Airports.push_back(std::move(airport)); });
     for (const std::string& path : AptPaths) {
       ReadHeader(path, "apt.dat", 1000, 1299);
       int header = 0;
@@ -279,10 +285,23 @@ class TXPlaneSource : public TNavSource {
       });
       lines.Finish();
     }
-    for (std::uint32_t i = 0; i < Airports.size(); ++i) {
-      AirportIndex.push_back({KeyOf(Airports[i].Ident), i});
-      if (!Airports[i].Icao.empty() && !SameTextAscii(Airports[i].Icao, Airports[i].Ident))
-        AirportIndex.push_back({KeyOf(Airports[i].Icao), i});
+    // The first airport of an ident wins, as X-Plane's own scenery order says: the index sorts
+    // airports of one ident in the order they were read, and the later ones leave it.
+    std::vector<TKeyed> idents;
+    idents.reserve(Airports.size());
+    for (std::uint32_t i = 0; i < Airports.size(); ++i)
+      idents.push_back({KeyOf(Airports[i].Ident), i});
+    std::sort(idents.begin(), idents.end());
+    AirportIndex.reserve(2 * Airports.size());
+    for (std::size_t i = 0; i < idents.size(); ++i) {
+      const TAirportLines::TAirport& airport = Airports[idents[i].At];
+      bool first = true;
+      for (std::size_t j = i; j > 0 && idents[j - 1].Key == idents[i].Key && first; --j)
+        first = !SameTextAscii(Airports[idents[j - 1].At].Ident, airport.Ident);
+      if (!first) continue;
+      AirportIndex.push_back(idents[i]);
+      if (!airport.Icao.empty() && !SameTextAscii(airport.Icao, airport.Ident))
+        AirportIndex.push_back({KeyOf(airport.Icao), idents[i].At});
     }
     std::sort(AirportIndex.begin(), AirportIndex.end());
   }
