@@ -15,14 +15,18 @@ if(WIN32 OR SKARVEL_BUILD_FUZZERS)
   add_library(skarvel_sqlite STATIC ${SKARVEL_SQLITE_SOURCE}/sqlite3.c)
   target_include_directories(skarvel_sqlite SYSTEM PUBLIC ${SKARVEL_SQLITE_SOURCE})
   # One thread, no extensions, no features kept for old programs, no shared cache, no JSON, no
-  # UTF-16 interface; double-quoted strings are errors, not names. Only options that the
-  # amalgamation honours as built (those that change the grammar need a build from the tree).
+  # UTF-16 interface, no date functions, no integrity check, no incremental blobs, no test hooks;
+  # double-quoted strings are errors, not names. Only options that the amalgamation honours as
+  # made: those that take grammar away (ALTER, ATTACH, ANALYZE, VACUUM ...) would need it made
+  # with them, and none that a database's schema may use (views, triggers, foreign keys, WAL).
   target_compile_definitions(skarvel_sqlite PRIVATE
     SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_DEPRECATED
     SQLITE_OMIT_SHARED_CACHE SQLITE_DQS=0 SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_JSON
     SQLITE_OMIT_UTF16 SQLITE_OMIT_DECLTYPE SQLITE_OMIT_COMPLETE SQLITE_OMIT_GET_TABLE
-    SQLITE_OMIT_TCL_VARIABLE SQLITE_OMIT_TRACE SQLITE_LIKE_DOESNT_MATCH_BLOBS
-    SQLITE_USE_URI=0)
+    SQLITE_OMIT_TCL_VARIABLE SQLITE_OMIT_TRACE SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_USE_URI=0
+    SQLITE_OMIT_DATETIME_FUNCS SQLITE_OMIT_LOCALTIME SQLITE_OMIT_INTEGRITY_CHECK
+    SQLITE_OMIT_INCRBLOB SQLITE_OMIT_EXPLAIN SQLITE_OMIT_UPSERT SQLITE_OMIT_INTROSPECTION_PRAGMAS
+    SQLITE_OMIT_AUTORESET SQLITE_UNTESTABLE)
   # Each function in a section of its own, so that the linker leaves out what nothing calls.
   target_compile_options(skarvel_sqlite PRIVATE -ffunction-sections -fdata-sections -w)
 else()

@@ -30,7 +30,9 @@ windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine64 wine32:i386 fonts-wine
 )
-if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
+# 32-bit x86 libraries beside the native ones, for a 32-bit Linux build of the same code.
+i386_packages=(libsqlite3-dev:i386)
+if ! $linux_only; then packages+=("${windows_packages[@]}" "${i386_packages[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"

@@ -3,7 +3,8 @@
 # reading version information out of executable bytes, and reading X-Plane's navigation data lines.
 set -euo pipefail
 seconds="${SKARVEL_FUZZ_SECONDS:-60}"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKARVEL_WERROR=ON -DSKARVEL_SANITIZE=ON -DSKARVEL_BUILD_FUZZERS=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF
 cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz version_fuzz xplane_fuzz skarvel_app_resources

@@ -79,6 +79,12 @@ echo "40-windows: version information agrees for ${#winexes[@]} executables"
 mkdir "$tmp/files"
 "$wine" "$product/tests/win32/files_check.exe" "$(winpath "$tmp/files")" | tr -d '\r'
 
+# Little Navmap's folder in %APPDATA% and a database read from there with the product's SQLite.
+python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).executescript(open(sys.argv[2]).read())' \
+  "$tmp/navdata.sqlite" tests/data/navdata/little_navmap.sql
+"$wine" "$product/tests/win32/navdata_check.exe" "$(winpath "$tmp/navdata.sqlite")" | tr -d '\r' ||
+  fail "navdata_check failed"
+
 # The converter writes the same route files on Windows as on Linux: the sample, the number
 # fixtures and plans of every kind the generator makes (versions 8, 9 and 10).
 cmake --build build -j2 --target skarvel-convert
