@@ -180,16 +180,18 @@ struct TPointFile {
     if (Read || Path.empty()) return;
     Read = true;
     TFile file(Path);
-    // One allocation for the whole text: growing it would touch twice its memory.
-    Text.reserve(file.Size() + 1);
-    std::vector<char> chunk(kChunk);
-    while (const std::size_t got = file.Read(chunk.data(), chunk.size())) {
-      if (static_cast<long long>(Text.size() + got) > kLargestFile / 2)
+    // Read straight into one allocation of the file's size (growing would touch twice its
+    // memory); more than the size told, should the file grow meanwhile, is read on.
+    Text.resize(file.Size() + kChunk);
+    std::size_t used = 0;
+    while (const std::size_t got = file.Read(&Text[used], Text.size() - used)) {
+      used += got;
+      if (static_cast<long long>(used) > kLargestFile / 2)
         throw ENavDataError(Path + " is too large to be navigation data");
-      Text.append(chunk.data(), got);
+      if (used == Text.size()) Text.resize(used + kChunk);
     }
+    Text.resize(used);
     std::string_view rest = Text;
-    TXPlanePoint point;
     int header = 0;
     Index.reserve(Text.size() / (Navaids ? 60 : 40));  // about a line's size
     while (!rest.empty()) {
@@ -200,9 +202,13 @@ struct TPointFile {
         if (!FirstField(line).empty()) ++header;
         continue;
       }
-      if (FirstField(line) == "99") break;
-      if (Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))
-        Index.push_back({KeyOf(point.Ident), static_cast<std::uint32_t>(at)});
+      // Indexed by ident alone; a line is read whole only when its ident is asked for.
+      std::string_view fields[8];
+      const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
+      if (count == 1 && fields[0] == "99") break;
+      if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
+                  : count == 3)
+        Index.push_back({KeyOf(fields[count - 1]), static_cast<std::uint32_t>(at)});
     }
     std::sort(Index.begin(), Index.end());
   }

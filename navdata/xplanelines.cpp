@@ -56,6 +56,10 @@ double ReadDecimal(std::string_view text) {
 
 }  // namespace
 
+std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
+  return SplitFields(line, fields, max);
+}
+
 std::string_view FirstField(std::string_view line) {
   std::string_view field;
   return SplitFields(line, &field, 1) == 1 ? field : std::string_view();

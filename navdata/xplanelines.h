@@ -29,6 +29,9 @@ bool ReadFixLine(std::string_view line, TXPlanePoint& point);
 // are VORs, unless they belong to an ILS. False for every other line.
 bool ReadNavLine(std::string_view line, TXPlanePoint& point);
 
+// Up to max blank-separated fields of line into fields; how many there are, at most max.
+std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max);
+
 // The first blank-separated field of line, or empty.
 std::string_view FirstField(std::string_view line);
 
