@@ -7,7 +7,7 @@
 if(WIN32 OR SKARVEL_BUILD_FUZZERS)
   enable_language(C)
   set(SKARVEL_SQLITE_SOURCE /usr/local/src/sqlite3-3.40.1/amalgamation CACHE PATH
-      "SQLite 3.40.1 amalgamation folder for the Windows and fuzz builds (scripts/install-deps.sh makes it)")
+      "SQLite 3.40.1 amalgamation for the Windows and fuzz builds (made by scripts/install-deps.sh)")
   if(NOT EXISTS ${SKARVEL_SQLITE_SOURCE}/sqlite3.c)
     message(FATAL_ERROR "SQLite amalgamation not found in ${SKARVEL_SQLITE_SOURCE}: run "
                         "scripts/install-deps.sh or set SKARVEL_SQLITE_SOURCE")

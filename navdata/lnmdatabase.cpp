@@ -100,8 +100,7 @@ std::string Printable(const std::string& text, std::size_t most) {
 // Only what reading needs: selecting from tables, reading their columns, the functions of our
 // queries and the pragma that lists a table's columns. Anything else a schema could bring along
 // is refused.
-int Authorize(void*, int action, const char* first, const char* second, const char*,
-              const char*) {
+int Authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
   switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
@@ -152,7 +151,8 @@ class TLittleNavmapDatabase final : public TNavSource {
       while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (result.size() == kMaxCandidates)
           throw EPlanError(FileName_ + " cannot be read: more than " +
-                           std::to_string(kMaxCandidates) + " points named " + Printable(wanted, 20));
+                           std::to_string(kMaxCandidates) + " points named " +
+                           Printable(wanted, 20));
         result.push_back(CandidateOf(statement, kind, wanted));
       }
     }
@@ -221,9 +221,8 @@ class TLittleNavmapDatabase final : public TNavSource {
     const std::string sql = hasCycle ? "select db_version_major, airac_cycle from metadata limit 1"
                                      : "select db_version_major from metadata limit 1";
     Query(sql, [&](sqlite3_stmt* row) {
-      const long long major = sqlite3_column_type(row, 0) == SQLITE_INTEGER
-                                  ? sqlite3_column_int64(row, 0)
-                                  : -1;
+      const long long major =
+          sqlite3_column_type(row, 0) == SQLITE_INTEGER ? sqlite3_column_int64(row, 0) : -1;
       if (major != kSchemaMajor)
         throw EPlanError(FileName_ + " is a Little Navmap database of schema version " +
                          (major < 0 ? Printable(TextOf(row, 0), 20) : std::to_string(major)) +
@@ -247,7 +246,8 @@ class TLittleNavmapDatabase final : public TNavSource {
     std::string type, sql;
     int count = 0;
     Query(std::string("select type, sql from sqlite_schema where type in ('table', 'view') and "
-                      "name = '") + name + "' collate nocase",
+                      "name = '") +
+              name + "' collate nocase",
           [&](sqlite3_stmt* row) {
             ++count;
             type = TextOf(row, 0);
@@ -311,8 +311,7 @@ class TLittleNavmapDatabase final : public TNavSource {
       candidate.Elevation = sqlite3_column_double(row, 5);
       // Found by its ICAO code where the ident is another name (X-Plane's own ids).
       const std::string icao = TextOf(row, 6);
-      if (!SameLetters(candidate.Ident, asked) && SameLetters(icao, asked))
-        candidate.Ident = icao;
+      if (!SameLetters(candidate.Ident, asked) && SameLetters(icao, asked)) candidate.Ident = icao;
     }
     return candidate;
   }

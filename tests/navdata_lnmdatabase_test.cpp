@@ -82,12 +82,14 @@ TEST(LittleNavmapDatabase, FindsEachKindInItsOwnTable) {
   EXPECT_EQ(obk[0].Latitude, 42.222222);
   EXPECT_EQ(obk[0].Longitude, -87.951389);
   EXPECT_EQ(Found(*source, "GY", TNavKind::Ndb), Lines{"GY K5  41.000000 -87.000000"});
-  EXPECT_EQ(Found(*source, "MEDAN", TNavKind::Intersection), Lines{"MEDAN K5  39.821111 -89.738333"});
+  EXPECT_EQ(Found(*source, "MEDAN", TNavKind::Intersection),
+            Lines{"MEDAN K5  39.821111 -89.738333"});
   EXPECT_EQ(Found(*source, "ABBOT", TNavKind::Intersection),
             (Lines{"ABBOT K5  41.100000 -88.500000", "ABBOT EG  52.500000 -1.250000"}));
   EXPECT_EQ(Found(*source, "DP101", TNavKind::Intersection),
             Lines{"DP101 K5 KDPA 41.950000 -88.300000"});
-  EXPECT_EQ(Found(*source, "NOTYP", TNavKind::Intersection), Lines{"NOTYP K5  40.500000 -88.000000"});
+  EXPECT_EQ(Found(*source, "NOTYP", TNavKind::Intersection),
+            Lines{"NOTYP K5  40.500000 -88.000000"});
   // The copies of VORs and NDBs in the waypoint table are no intersections; kinds stay apart.
   EXPECT_EQ(Found(*source, "JOT", TNavKind::Intersection), Lines{});
   EXPECT_EQ(Found(*source, "GY", TNavKind::Intersection), Lines{});
@@ -149,9 +151,9 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
   const std::string name = "little_navmap_navigraph.sqlite";
   const struct {
     const char* what;
-    const char* change;     // SQL run on the test database, or null for a file of these bytes
-    const char* bytes;      // with change null: the file's bytes; "TRUNCATE" cuts the database
-    const char* expected;   // the reason after the file name
+    const char* change;    // SQL run on the test database, or null for a file of these bytes
+    const char* bytes;     // with change null: the file's bytes; "TRUNCATE" cuts the database
+    const char* expected;  // the reason after the file name
   } cases[] = {
       {"another major version", "update metadata set db_version_major = 13;", nullptr,
        " is a Little Navmap database of schema version 13, not 14"},
@@ -179,7 +181,8 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
        "(abs(laty)));"
        "insert into vor (ident, region, laty) values ('JOT', 'K5', 1);",
        nullptr, " is not a Little Navmap database as we read it: table vor has no column lonx"},
-      {"a truncated file", nullptr, "TRUNCATE", " cannot be read: database disk image is malformed"},
+      {"a truncated file", nullptr, "TRUNCATE",
+       " cannot be read: database disk image is malformed"},
       {"not a database", nullptr, "[main]\nNavData=x\n", " cannot be read: file is not a database"},
       {"an empty file", nullptr, "", " is not a Little Navmap database (no table metadata)"},
   };
@@ -211,8 +214,10 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
     const char* change;
     const char* expected;
   } points[] = {
-      {"update vor set laty = 'north' where ident = 'JOT';", " cannot be read: JOT has no position"},
-      {"update vor set lonx = 1e300 where ident = 'JOT';", " cannot be read: JOT has no valid position"},
+      {"update vor set laty = 'north' where ident = 'JOT';",
+       " cannot be read: JOT has no position"},
+      {"update vor set lonx = 1e300 where ident = 'JOT';",
+       " cannot be read: JOT has no valid position"},
       {"update airport set altitude = 'high' where ident = 'KDPA';",
        " cannot be read: KDPA has no elevation"},
   };
@@ -258,8 +263,8 @@ TEST(LittleNavmapDatabase, LockedDatabaseFailsPromptlyAndIsTriedAgain) {
     log += source->Name();
     return log;
   });
-  EXPECT_EQ(said, test::Joined({locked, "1", locked, "1",
-                                "little_navmap_msfs24.sqlite (cycle 2410)"}));
+  EXPECT_EQ(said,
+            test::Joined({locked, "1", locked, "1", "little_navmap_msfs24.sqlite (cycle 2410)"}));
 }
 
 // The database is only read: nothing in it changes, and no journal or other file appears.

@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <shlobj.h>
 
 #include <stdexcept>
@@ -54,13 +55,13 @@ std::string LittleNavmapDatabaseFolder() {
 
 std::string PathForSqlite(const std::string& path) {
   if (path.empty()) return path;
-  const int wide = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
-                                         nullptr, 0);
+  const int wide =
+      ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
   if (wide <= 0) return path;
   std::wstring text(static_cast<std::size_t>(wide), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &text[0], wide);
-  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr,
-                                          nullptr);
+  const int bytes =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return path;
   std::string utf8(static_cast<std::size_t>(bytes), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &utf8[0], bytes, nullptr, nullptr);

@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   Check(source->Name() == "little_navmap_msfs24.sqlite (cycle 2410)", "name: " + source->Name());
   try {
     const std::vector<TNavCandidate> vor = source->Candidates("jot", TNavKind::Vor);
-    Check(vor.size() == 1 && vor[0].Latitude == 41.546667 && vor[0].Longitude == -88.318333,
-          "JOT");
+    Check(vor.size() == 1 && vor[0].Latitude == 41.546667 && vor[0].Longitude == -88.318333, "JOT");
     const std::vector<TNavCandidate> fix = source->Candidates("ABBOT", TNavKind::Intersection);
     Check(fix.size() == 2 && fix[1].Region == "EG" && fix[1].Longitude == -1.25, "ABBOT");
     Check(source->Candidates("JOT", TNavKind::Intersection).empty(), "no VOR copies");
