@@ -68,8 +68,8 @@ std::string Shown(std::string_view text) {
 
 // "point 4 MEDAN (intersection, K5)".
 std::string Describe(const TRoutePoint& point, std::size_t index) {
-  std::string text = "point " + std::to_string(index + 1) + " " + Shown(point.Ident) + " (" +
-                     KindName(point);
+  std::string text =
+      "point " + std::to_string(index + 1) + " " + Shown(point.Ident) + " (" + KindName(point);
   const std::string region = RegionOf(point);
   if (!region.empty() && !(point.Kind == TNavKind::Airport && !point.AnyKind))
     text += ", " + Shown(region);
@@ -118,8 +118,8 @@ std::vector<TNavCandidate> AskSource(TNavSource& source, const TRoutePoint& poin
 // The candidate nearest to the reference among those that pass, or nullptr; the first one
 // when the reference is unknown.
 const TNavCandidate* Nearest(const std::vector<TNavCandidate>& candidates,
-                             const TReference& reference, bool (*passes)(const TNavCandidate&,
-                                                                          const void*),
+                             const TReference& reference,
+                             bool (*passes)(const TNavCandidate&, const void*),
                              const void* context) {
   const TNavCandidate* best = nullptr;
   double bestMiles = 0;
@@ -222,9 +222,8 @@ double DistanceMiles(double lat1, double lon1, double lat2, double lon2) {
   const double toRadians = kPi / 180;
   const double p1 = lat1 * toRadians, p2 = lat2 * toRadians;
   const double dp = p2 - p1, dl = (lon2 - lon1) * toRadians;
-  const double a =
-      std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) *
-                                                std::sin(dl / 2);
+  const double a = std::sin(dp / 2) * std::sin(dp / 2) +
+                   std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
   return 2 * kEarthRadiusMiles * std::asin(std::sqrt(std::fmin(1.0, a)));
 }
 

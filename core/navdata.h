@@ -18,9 +18,9 @@ enum class TNavKind { Airport, Intersection, Vor, Ndb };
 
 // One point of a source that bears the ident asked for.
 struct TNavCandidate {
-  std::string Ident;     // as the source writes it
-  std::string Region;    // ICAO region, two letters; empty when the source gives none
-  std::string Airport;   // the airport of a terminal point; empty for an en-route point
+  std::string Ident;    // as the source writes it
+  std::string Region;   // ICAO region, two letters; empty when the source gives none
+  std::string Airport;  // the airport of a terminal point; empty for an en-route point
   // Decimal degrees, north and east positive. A text source also keeps the decimal text it
   // read, so that the route file's rounding is exact from that text; a binary source (SQLite)
   // leaves the texts empty and its double is rounded exactly instead.

@@ -48,10 +48,10 @@ std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named
     std::string names;
     for (const char* name : kLittleNavmapDatabases)
       names += (names.empty() ? "" : ", ") + std::string(name);
-    missing = folder.empty() ? "no navigation data was found (the system names no folder for "
-                               "Little Navmap's databases)"
-                             : "no navigation data was found (none of " + names + " is in " +
-                                   folder + ")";
+    missing = folder.empty()
+                  ? "no navigation data was found (the system names no folder for "
+                    "Little Navmap's databases)"
+                  : "no navigation data was found (none of " + names + " is in " + folder + ")";
     if (!howToName.empty()) missing += "; " + howToName;
   }
   return sources;

@@ -29,9 +29,8 @@ std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named
 
 // A batch's navigation data, opened by OpenNavSources the first time a plan needs it.
 inline TNavData NavDataFor(std::string named, std::string howToName) {
-  return TNavData([named = std::move(named), howToName = std::move(howToName)](std::string& missing) {
-    return OpenNavSources(named, howToName, missing);
-  });
+  return TNavData([named = std::move(named), howToName = std::move(howToName)](
+                      std::string& missing) { return OpenNavSources(named, howToName, missing); });
 }
 
 }  // namespace skarvel

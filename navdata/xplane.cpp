@@ -94,8 +94,8 @@ void ForEachLine(const std::string& path, TLine&& line) {
     const std::size_t end = kept + got;
     std::size_t start = 0, from = kept;
     while (const void* found = std::memchr(buffer.data() + from, '\n', end - from)) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                      buffer.data());
+      const std::size_t at =
+          static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
       if (!skipping) line(std::string_view(buffer.data() + start, at - start));
       skipping = false;
       start = from = at + 1;
@@ -329,7 +329,8 @@ std::vector<std::string> InstallationAirports(const std::string& root) {
     if (FileExists(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
       paths.push_back(path);
   };
-  const std::string global12 = root + Native("Global Scenery/Global Airports/Earth nav data/apt.dat");
+  const std::string global12 =
+      root + Native("Global Scenery/Global Airports/Earth nav data/apt.dat");
   const std::string packs = root + Native("Custom Scenery/scenery_packs.ini");
   if (FileExists(packs)) {
     ForEachLine(packs, [&](std::string_view line) {
@@ -379,8 +380,9 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
     data = root;
     if (HasFile(root, "apt.dat")) airports.push_back(root + "apt.dat");
   } else {
-    throw ENavDataError(WithoutSeparator(folder) +
-                        " holds no X-Plane navigation data (earth_fix.dat, earth_nav.dat, apt.dat)");
+    throw ENavDataError(
+        WithoutSeparator(folder) +
+        " holds no X-Plane navigation data (earth_fix.dat, earth_nav.dat, apt.dat)");
   }
   const std::string fixPath = HasFile(data, "earth_fix.dat") ? data + "earth_fix.dat" : "";
   const std::string navPath = HasFile(data, "earth_nav.dat") ? data + "earth_nav.dat" : "";

@@ -161,7 +161,14 @@ void TAirportLines::Line(std::string_view line) {
     code = code * 10 + static_cast<unsigned>(line[at++] - '0');
   if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return;
   switch (code) {
-    case 1: case 16: case 17: case 99: case 100: case 101: case 102: case 1302:
+    case 1:
+    case 16:
+    case 17:
+    case 99:
+    case 100:
+    case 101:
+    case 102:
+    case 1302:
       break;
     default:
       return;

@@ -90,8 +90,8 @@ std::string Chosen(std::vector<TRoutePoint> points, TNavData& data, std::size_t 
     return e.what();
   }
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %s", points[which].Latitude,
-                points[which].Longitude, points[which].FoundIn.c_str());
+  std::snprintf(text, sizeof text, "%.2f %.2f %s", points[which].Latitude, points[which].Longitude,
+                points[which].FoundIn.c_str());
   return text;
 }
 

@@ -43,18 +43,17 @@ TEST(XPlaneLines, FixAndNavLinesOfBothVersions) {
       {" 41.546111111  -88.318611111  JOT   ENRT K5 4195394 JOLIET OLD\r",
        "I JOT K5  41.546111111 -88.318611111"},
       {"40.98\t-89.6 MEDAN KSTL K5", "I MEDAN K5 KSTL 40.98 -89.6"},
-      {"40.98 -89.6 MEDAN ENRT", "-"},           // too few fields
-      {"91.0 -89.6 MEDAN ENRT K5", "-"},         // beyond the pole
+      {"40.98 -89.6 MEDAN ENRT", "-"},    // too few fields
+      {"91.0 -89.6 MEDAN ENRT K5", "-"},  // beyond the pole
       {"40.98 -180.5 MEDAN ENRT K5", "-"},
       {"90.00000000000000000001 -89.6 MEDAN ENRT K5", "-"},  // beyond the pole, if only just
       {"-90.000 180.0 POLE ENRT K5", "I POLE K5  -90.000 180.0"},
-      {"40.9e1 -89.6 MEDAN ENRT K5", "-"},       // no decimal degrees
+      {"40.9e1 -89.6 MEDAN ENRT K5", "-"},  // no decimal degrees
       {"N40.98 -89.6 MEDAN ENRT K5", "-"},
       {"99", "-"},
       {"1100 Version - data cycle 2410, build 20241003, metadata FixXP1100.", "-"},
   };
-  for (const auto& [line, expected] : fixes)
-    EXPECT_EQ(Read(false, line), expected) << line;
+  for (const auto& [line, expected] : fixes) EXPECT_EQ(Read(false, line), expected) << line;
   const std::pair<std::string_view, const char*> navs[] = {
       {"3  41.546111111  -88.318611111    600 11230  130    1.000 JOT  ENRT K5 JOLIET VORTAC",
        "V JOT K5  41.546111111 -88.318611111"},
@@ -87,20 +86,20 @@ TEST(XPlaneLines, AirportsTakeTheDatumElseTheirLongestRunwaysMiddle) {
                   a.LatitudeText.c_str(), a.LongitudeText.c_str());
     found.push_back(text);
   });
-  for (const char* line : {
-           "1 759 0 0 KDPA Dupage", "1302 datum_lat 41.907777778", "1302 datum_lon -88.248611111",
-           "1302 region_code K5",
-           "100 30.48 1 0 0.25 1 2 1 02L 41.894 -88.253 0 0 2 0 0 0 20R 41.919 -88.242 0 0 2 0 0 0",
-           // Runways only: the longer one's middle, across the 180th meridian too.
-           "1 12 0 0 XPA0001 Strip", "1302 icao_code NZXX",
-           "100 20 2 0 0.25 0 0 0 09 -40.0 179.99 0 0 1 0 0 0 27 -40.0 -179.99 0 0 1 0 0 0",
-           "100 20 2 0 0.25 0 0 0 18 -40.001 179.9 0 0 1 0 0 0 36 -39.999 179.9 0 0 1 0 0 0",
-           "16 0 0 0 SEA Water", "101 50 1 09 45.0 -93.0 27 45.0 -92.9",
-           "17 10 0 0 H1X Helipad", "102 H1 45.5 -93.5 0.00 10.00 10.00 1 0 0 0.25 0",
-           // A datum of 0,0 is none; an airport without any position is not handed on.
-           "1 5 0 0 ZERO Zero", "1302 datum_lat 0", "1302 datum_lon 0",
-           "1 30 0 0 NOPOS Nowhere", "1302 datum_lat 41.0", "1302 datum_lon junk", "99",
-           "100 20 2 0 0.25 0 0 0 09 1 1 0 0 1 0 0 0 27 1 1 0 0 1 0 0 0"})
+  for (const char* line :
+       {"1 759 0 0 KDPA Dupage", "1302 datum_lat 41.907777778", "1302 datum_lon -88.248611111",
+        "1302 region_code K5",
+        "100 30.48 1 0 0.25 1 2 1 02L 41.894 -88.253 0 0 2 0 0 0 20R 41.919 -88.242 0 0 2 0 0 0",
+        // Runways only: the longer one's middle, across the 180th meridian too.
+        "1 12 0 0 XPA0001 Strip", "1302 icao_code NZXX",
+        "100 20 2 0 0.25 0 0 0 09 -40.0 179.99 0 0 1 0 0 0 27 -40.0 -179.99 0 0 1 0 0 0",
+        "100 20 2 0 0.25 0 0 0 18 -40.001 179.9 0 0 1 0 0 0 36 -39.999 179.9 0 0 1 0 0 0",
+        "16 0 0 0 SEA Water", "101 50 1 09 45.0 -93.0 27 45.0 -92.9", "17 10 0 0 H1X Helipad",
+        "102 H1 45.5 -93.5 0.00 10.00 10.00 1 0 0 0.25 0",
+        // A datum of 0,0 is none; an airport without any position is not handed on.
+        "1 5 0 0 ZERO Zero", "1302 datum_lat 0", "1302 datum_lon 0", "1 30 0 0 NOPOS Nowhere",
+        "1302 datum_lat 41.0", "1302 datum_lon junk", "99",
+        "100 20 2 0 0.25 0 0 0 09 1 1 0 0 1 0 0 0 27 1 1 0 0 1 0 0 0"})
     lines.Line(line);
   lines.Finish();
   EXPECT_EQ(found, (std::vector<std::string>{
@@ -128,10 +127,10 @@ using Lines = std::vector<std::string>;
 TEST(XPlaneData, CustomDataWhenComplete_SceneryPacksInTheirOrder) {
   const auto source = OpenXPlaneData(kXPlane);
   EXPECT_EQ(source->Name(), kXPlane + "/Custom Data (cycle 2410)");
-  EXPECT_EQ(Found(*source, "medan", TNavKind::Intersection),
-            (Lines{"MEDAN K5 40.986944444 40.9869 -89.6014 0",
-                   "MEDAN K4 31.100000000 31.1000 -97.3000 0",
-                   "MEDAN K5 45.000000000 45.0000 -100.0000 0"}));
+  EXPECT_EQ(
+      Found(*source, "medan", TNavKind::Intersection),
+      (Lines{"MEDAN K5 40.986944444 40.9869 -89.6014 0", "MEDAN K4 31.100000000 31.1000 -97.3000 0",
+             "MEDAN K5 45.000000000 45.0000 -100.0000 0"}));
   EXPECT_EQ(Found(*source, "OBK", TNavKind::Ndb),
             (Lines{"OBK K6 41.700000000 41.7000 -88.1000 0"}));
   EXPECT_EQ(Found(*source, "OBK", TNavKind::Vor).size(), 3u);
@@ -219,13 +218,13 @@ TEST(NavSources, Msfs2024PlansFromXPlaneFilesGiveTheRouteOfThePlanWithThosePosit
   // KSTL: the middle of its runway, a double, written out exactly.
   char kstlLon[1200];
   std::snprintf(kstlLon, sizeof kstlLon, "%.1100f", (-90.37 + -90.35) / 2);
-  EXPECT_EQ(route, Converted(FsxPlan({{"KDPA", "Airport", "", "41.907777778", "-88.248611111"},
-                                      {"JOT", "VOR", "", "41.546111111", "-88.318611111"},
-                                      {"OBK", "VOR", "V7", "42.222222222", "-87.951666667"},
-                                      {"MEDAN", "Intersection", "", "40.986944444",
-                                       "-89.601388889"},
-                                      {"KSTL", "Airport", "", "38.75", kstlLon}}),
-                             data));
+  EXPECT_EQ(route,
+            Converted(FsxPlan({{"KDPA", "Airport", "", "41.907777778", "-88.248611111"},
+                               {"JOT", "VOR", "", "41.546111111", "-88.318611111"},
+                               {"OBK", "VOR", "V7", "42.222222222", "-87.951666667"},
+                               {"MEDAN", "Intersection", "", "40.986944444", "-89.601388889"},
+                               {"KSTL", "Airport", "", "38.75", kstlLon}}),
+                      data));
   // Little Navmap's export: waypoints placed by the plan, airports from the data.
   EXPECT_EQ(Converted(ReadBytes(kPlans + "LNM-KDPA-KSTL.pln"), data),
             ReadBytes(kPlans + "LNM-KDPA-KSTL.rte"));
@@ -258,7 +257,8 @@ TEST(NavSources, LittleNavmapDatabasesNamedOrFoundInTheirFolder) {
   EXPECT_EQ(Converted(plan, none),
             "error: point 1 KDPA (airport) has no coordinates and no navigation data was found "
             "(none of little_navmap_msfs24.sqlite, little_navmap_navigraph.sqlite, "
-            "little_navmap_msfs.sqlite is in " + folder + "); name one with --navdata PATH");
+            "little_navmap_msfs.sqlite is in " +
+                folder + "); name one with --navdata PATH");
 
   // Found by itself: the MSFS 2024 database first. The route is the one of the plan carrying the
   // doubles' exact texts.
