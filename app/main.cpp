@@ -80,7 +80,7 @@ void TFormMain::FormCreate(TObject*) {
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
   EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (Win32Platform() == kPlatformWin32Nt)
+  if (CaptionShowsVersion())
     SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 
@@ -105,7 +105,7 @@ void TFormMain::SpeedButton1Click(TObject*) {
 
 void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
   TWindowUser user(EditPath);
-  ConvertDroppedFiles(DropFileTarget1.Files(), user);
+  ConvertPlanFiles(DropFileTarget1.Files(), user);
 }
 
 }  // namespace skarvel

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "cli/arguments.h"
 #include "platform/files.h"
@@ -18,7 +17,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   DIR* dir = ::opendir(where.c_str());
   if (dir == nullptr) {
     if (errno == ENOENT) return {};
-    throw EFileError("cannot list " + where + ": " + std::strerror(errno));
+    throw EFileError("list", where, ErrorReason(errno, false));
   }
   std::vector<std::string> names;
   errno = 0;
@@ -39,7 +38,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   }
   const int error = errno;
   ::closedir(dir);
-  if (error != 0) throw EFileError("cannot list " + where + ": " + std::strerror(error));
+  if (error != 0) throw EFileError("list", where, ErrorReason(error, false));
   return names;
 }
 

@@ -221,21 +221,26 @@ TEST(ReplaceFileWithLines, NoFreeInodesIsToldApartFromAFullDisk) {
       << result;
 }
 
-TEST(RouteFileExists, AnyEntryCountsAndFoldersBehindLinksFail) {
+TEST(LookAtRouteFile, TellsEachKindAndFoldersBehindLinksAreNeverWritten) {
   TTempFolder dir;
   WriteBytes(dir / "file", "x");
   fs::create_directory(dir / "folder");
   fs::create_symlink("file", dir / "to-file");
   fs::create_symlink("folder", dir / "to-folder");
   fs::create_symlink("missing", dir / "to-nothing");
-  EXPECT_FALSE(RouteFileExists((dir / "none.rte").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "file").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "to-file").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "to-nothing").string()));
+  const auto kind = [&](const char* name) { return LookAtRouteFile((dir / name).string()).Kind; };
+  EXPECT_EQ(kind("none.rte"), TRouteFileLook::Nothing);
+  EXPECT_EQ(kind("file"), TRouteFileLook::File);
+  EXPECT_EQ(kind("to-file"), TRouteFileLook::File);
+  EXPECT_EQ(kind("to-nothing"), TRouteFileLook::Dangling);
+  EXPECT_EQ(kind("folder"), TRouteFileLook::Folder);
+  EXPECT_EQ(kind("to-folder"), TRouteFileLook::Folder);
+  // The identity is the file's, whichever name reached it.
+  EXPECT_EQ(LookAtRouteFile((dir / "to-file").string()).Identity,
+            FileIdentity((dir / "file").string()));
+  EXPECT_EQ(LookAtRouteFile((dir / "to-nothing").string()).Identity, "");
   for (const char* name : {"folder", "to-folder"}) {
     const std::string path = (dir / name).string();
-    EXPECT_EQ(ErrorOf([&] { RouteFileExists(path); }),
-              "cannot write " + path + ": a folder has that name");
     EXPECT_EQ(ErrorOf([&] { ReplaceFileWithLines(Lines({"x"}), path); }),
               "cannot write " + path + ": a folder has that name");
   }

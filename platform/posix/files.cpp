@@ -29,50 +29,51 @@ std::string IdentityOf(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-// The operating system's reason in words a user can act on; strerror for the rare ones.
-// ENOENT depends on what was asked: a plan that is not there, or a folder to write into.
-std::string Reason(int error, bool writing) {
+// The words of FaultText for an errno value; null for the rare ones without.
+const char* FaultWords(int error, bool writing) {
   switch (error) {
     case ENOENT:
-      return writing ? "the folder does not exist" : "the file does not exist";
+      return FaultText(writing ? TFileFault::NoFolder : TFileFault::NoFile);
     case ENOTDIR:
-      return "a part of the folder path is not a folder";
+      return FaultText(TFileFault::PathNotFolder);
     case EISDIR:
-      return writing ? "a folder has that name" : "it is a folder";
+      return FaultText(writing ? TFileFault::FolderAtName : TFileFault::IsFolder);
     case EACCES:
     case EPERM:
-      return "access denied";
+      return FaultText(TFileFault::AccessDenied);
     case EROFS:
-      return "the file system is read-only";
+      return FaultText(TFileFault::ReadOnly);
     case ENOSPC:
-      return "the disk is full";
+      return FaultText(TFileFault::DiskFull);
     case EDQUOT:
-      return "the disk quota is used up";
+      return FaultText(TFileFault::QuotaUsedUp);
     case EFBIG:
-      return "the file is too large";
+      return FaultText(TFileFault::TooLarge);
     case ENAMETOOLONG:
-      return "the name is too long";
+      return FaultText(TFileFault::NameTooLong);
     case ELOOP:
-      return "too many symbolic links";
+      return FaultText(TFileFault::LinkLoop);
     case ENXIO:
-      return "not a regular file";
+      return FaultText(TFileFault::NotRegular);
     case EIO:
-      return "input/output error (was the device removed?)";
+      return FaultText(TFileFault::DeviceGone);
     case EMFILE:
     case ENFILE:
-      return "too many open files";
+      return FaultText(TFileFault::TooManyOpen);
     case EBUSY:
     case ETXTBSY:
-      return "the file is in use";
+      return FaultText(TFileFault::InUse);
     default:
-      return std::strerror(error);
+      return nullptr;
   }
 }
 
+// The folder text to open: the empty text is the current folder.
+std::string OpenableFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
+
 // ENOSPC also comes when the file system has room for bytes but no more files: say which.
 bool OutOfInodes(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string folder = OpenableFolder(ExtractFilePath(path));
   struct statvfs fs {};
   return ::statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 &&
          (fs.f_favail == 0 || fs.f_ffree == 0) && fs.f_bavail > 0;
@@ -80,12 +81,12 @@ bool OutOfInodes(const std::string& path) {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int error, bool writing) {
   if (error == ENOSPC && OutOfInodes(path))
-    throw EFileError(what, path, "the disk has no room for more files (no free inodes)");
-  throw EFileError(what, path, Reason(error, writing));
+    throw EFileError(what, path, FaultText(TFileFault::NoInodes));
+  throw EFileError(what, path, ErrorReason(error, writing));
 }
 
 std::string ErrorText(const std::string& path, int error) {
-  return "cannot write " + path + ": " + Reason(error, true);
+  return "cannot write " + path + ": " + ErrorReason(error, true);
 }
 
 class TFd {
@@ -118,14 +119,6 @@ bool WriteAll(int fd, const TLineList& lines) {
     return true;
   });
 }
-
-// The folder part of path, "/" included; the empty text for the current folder.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string OpenableFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
 
 // Temporary files are named .skarvel-PID-N.tmp. One born unnamed (O_TMPFILE) is locked before
 // it ever has a name, so an unlocked one belongs to a process that has ended. One created
@@ -257,7 +250,7 @@ std::string ReplacementTarget(const std::string& path) {
     if (length < 0 || static_cast<std::size_t>(length) == sizeof buffer)
       Fail("write", path, length < 0 ? errno : ENAMETOOLONG, true);
     const std::string link(buffer, static_cast<std::size_t>(length));
-    target = link.front() == '/' ? link : FolderOf(target) + link;
+    target = link.front() == '/' ? link : ExtractFilePath(target) + link;
   }
 }
 
@@ -270,47 +263,27 @@ std::string ReadPlanFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
-  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, "not a regular file");
-  // Room for the whole file, within reason: a plan's text may end long before a large file does.
-  // Each read asks for one byte more than is left of the file, so that a plan read whole with
-  // room to spare needs no second read to see its end; a string is never grown by much more than
-  // it needs, as zeroing room that no read fills costs more than the read.
-  constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
-                        kMostReserved = std::size_t{64} << 20;
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
-  std::string bytes;
-  bytes.reserve(std::min<std::size_t>(size + 1, kMostReserved));
-  for (;;) {
-    const std::size_t used = bytes.size();
-    const std::size_t ask = used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
-    bytes.resize(used + ask);
-    const ssize_t got = ::read(fd.Get(), &bytes[used], ask);
-    if (got < 0) {
-      bytes.resize(used);
-      if (errno == EINTR) continue;
-      Fail("read", path, errno, false);
+  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  return ReadPlanBytes(static_cast<std::size_t>(st.st_size), [&](char* buffer, std::size_t size) {
+    for (;;) {
+      const ssize_t got = ::read(fd.Get(), buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) Fail("read", path, errno, false);
     }
-    bytes.resize(used + static_cast<std::size_t>(got));
-    if (got == 0 || (bytes.size() == size && static_cast<std::size_t>(got) < ask)) {
-      CutPlanText(bytes, 0, true);
-      return bytes;
-    }
-    if (CutPlanText(bytes, used, false)) return bytes;
-  }
+  });
 }
 
-bool RouteFileExists(const std::string& path) {
+TRouteFileLook LookAtRouteFile(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;  // creating the file tells why if need be
-  if (S_ISDIR(st.st_mode)) Fail("write", path, EISDIR, true);
-  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    Fail("write", path, EISDIR, true);
-  return true;
+  if (::lstat(path.c_str(), &st) != 0) return {TRouteFileLook::Nothing, {}};
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+    return {TRouteFileLook::Dangling, {}};
+  return {S_ISDIR(st.st_mode) ? TRouteFileLook::Folder : TRouteFileLook::File, IdentityOf(st)};
 }
 
 bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
                             std::string* identity) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = ExtractFilePath(path);
   if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
   TTemporary temp;
   if (!temp.Open(folder, false)) Fail("write", path, errno, true);
@@ -359,9 +332,9 @@ struct TReplaceGroup::TImpl {
 TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
 TReplaceGroup::~TReplaceGroup() = default;
 
-void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
+void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::string* identity) {
   TImpl::TFile file{path, ReplacementTarget(path), {}, {}};
-  const std::string folder = FolderOf(file.Target);
+  const std::string folder = ExtractFilePath(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
   if (!file.Temp.Open(folder, true)) Fail("write", path, errno, true);
   struct stat old {};
@@ -369,8 +342,9 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
     ::fchmod(file.Temp.Get(), old.st_mode & 07777);  // a replaced route file keeps its mode
   if (!WriteAll(file.Temp.Get(), lines)) Fail("write", path, errno, true);
   struct stat written {};
-  if (::fstat(file.Temp.Get(), &written) == 0)
-    Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  const bool known = ::fstat(file.Temp.Get(), &written) == 0;
+  if (known) Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  if (identity != nullptr) *identity = known ? IdentityOf(written) : "";
   Impl->Files.push_back(std::move(file));
 }
 
@@ -417,7 +391,7 @@ std::vector<std::string> TReplaceGroup::Commit() {
   std::set<std::string> folders;
   for (TImpl::TFile& file : files) {
     if (!file.Error.empty()) continue;
-    const std::string folder = FolderOf(file.Target);
+    const std::string folder = ExtractFilePath(file.Target);
     bool named = !file.Temp.Unnamed();
     for (int attempt = 0; !named && attempt < 100; ++attempt)
       named = file.Temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
@@ -452,6 +426,12 @@ std::string FileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
   return IdentityOf(st);
+}
+
+std::string ErrorReason(long code, bool writing) {
+  const int error = static_cast<int>(code);
+  const char* words = FaultWords(error, writing);
+  return words != nullptr ? words : std::strerror(error);
 }
 
 }  // namespace skarvel

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filenames.h"
 #include "platform/forms.h"
 
 namespace skarvel {
@@ -326,8 +327,7 @@ std::string DefaultOutputFolder() {
          buffer.size())
     buffer.resize(buffer.size() * 2);
   const std::string executable(buffer.data(), length);
-  const std::size_t end = executable.find_last_of("\\:");
-  return end == std::string::npos ? std::string() : executable.substr(0, end + 1);
+  return ExtractFilePath(executable);
 }
 
 }  // namespace skarvel

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/filenames.h"
 #include "platform/initext.h"
 
 namespace skarvel {
@@ -27,8 +28,8 @@ bool StartsWithByteOrderMark(const std::string& fileName) {
 // Rewrites the file through a temporary file beside it, put in its place once complete.
 bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
                        const std::string& key, const std::string& value) {
-  const std::size_t end = fileName.find_last_of("\\:");
-  const std::string folder = end == std::string::npos ? "." : fileName.substr(0, end + 1);
+  std::string folder = ExtractFilePath(fileName);
+  if (folder.empty()) folder = ".";
   char temp[MAX_PATH + 1] = {};
   if (!::GetTempFileNameA(folder.c_str(), "ini", 0, temp)) return false;
   std::FILE* in = OpenIniFile(fileName);

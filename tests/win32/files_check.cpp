@@ -76,9 +76,16 @@ int main(int argc, char** argv) {
   LoadFromFile(back, file);
   Check(back.Text() == "replaced\r\n", "the existing file keeps its text");
   const std::string fresh = dir + "\\NEW.rte";
-  Check(!RouteFileExists(fresh) && CreateNewFileWithLines(lines, fresh) && RouteFileExists(fresh),
-        "a new file is created");
-  Check(!ErrorOf([&] { RouteFileExists(dir); }).empty(), "a folder at the route name fails");
+  std::string identity;
+  Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing &&
+            CreateNewFileWithLines(lines, fresh, &identity) &&
+            LookAtRouteFile(fresh).Kind == TRouteFileLook::File &&
+            LookAtRouteFile(fresh).Identity == identity && !identity.empty(),
+        "a new file is created, with the identity it was given");
+  Check(LookAtRouteFile(dir).Kind == TRouteFileLook::Folder, "a folder at the route name is seen");
+  Check(ErrorOf([&] { ReplaceFileWithLines(lines, dir); }) ==
+            "cannot write " + dir + ": a folder has that name",
+        "a folder at the route name fails");
   {
     TReplaceGroup group;
     group.Add(other, fresh);
