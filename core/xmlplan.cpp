@@ -20,9 +20,6 @@ namespace {
 
 using pugi::xml_node;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // ---- Coordinates -------------------------------------------------------------------------
 
 // A cursor over one coordinate field; blanks between the parts are optional.
@@ -242,10 +239,6 @@ const char* ParseProblem(pugi::xml_parse_status status) {
     default:
       return "not understood";
   }
-}
-
-[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
-  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
 }
 
 class TXmlPlan {
@@ -493,12 +486,8 @@ void TXmlPlan::Convert(TLineList& output) {
   ReadAirport(false, destinationId, last ? &entries.back() : nullptr, destination);
   WriteAirportBlock(blocks, destination, false);
 
-  output.Add("Converted by Skarvel");
-  output.Add("");
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // One item: saving adds one more CR LF, the route file's last empty line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteHeader(output);
+  WriteRouteBlocks(output, std::move(blocks));
 }
 
 }  // namespace
