@@ -38,6 +38,9 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
+// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers define.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
 // The words of FaultText for a system error code; null for the rare ones without.
 const char* FaultWords(DWORD error, bool writing) {
   switch (error) {
@@ -53,7 +56,7 @@ const char* FaultWords(DWORD error, bool writing) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return FaultText(TFileFault::DiskFull);
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kErrorDiskQuotaExceeded:
       return FaultText(TFileFault::QuotaUsedUp);
     case ERROR_FILE_TOO_LARGE:
       return FaultText(TFileFault::TooLarge);
