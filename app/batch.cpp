@@ -68,6 +68,7 @@ class TBatch {
     const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
                                StripExtension(ExtractFileName(report.Path)) + ".rte";
     TRouteFileLook look = LookAtRouteFile(output);
+    if (!MayWrite(look, output, report)) return;
     std::string identity;
     // A new file never replaces one that appeared meanwhile: the create itself tells, and then
     // the name is looked at again and asked about.
@@ -78,15 +79,7 @@ class TBatch {
         return;
       }
       look = LookAtRouteFile(output);
-    }
-    if (look.Kind == TRouteFileLook::Folder)
-      throw EFileError("write", output, FaultText(TFileFault::FolderAtName));
-    // A second plan of one name would silently take the place of the first one's route.
-    const auto earlier = Written.find(look.Identity);
-    if (!look.Identity.empty() && earlier != Written.end()) {
-      report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
-                      " in this batch";
-      return;
+      if (!MayWrite(look, output, report)) return;
     }
     if (!MayReplace(output, offerAll)) {
       report.Outcome = TEntryOutcome::Kept;
@@ -116,6 +109,21 @@ class TBatch {
   }
 
  private:
+  // Whether what stands at output may be written at all: a folder or a special file fails the
+  // plan (thrown), as does a file this batch wrote already (false, the reason in report).
+  bool MayWrite(const TRouteFileLook& look, const std::string& output, TEntryReport& report) {
+    if (look.Kind == TRouteFileLook::Folder)
+      throw EFileError("write", output, FaultText(TFileFault::FolderAtName));
+    if (look.Kind == TRouteFileLook::Special)
+      throw EFileError("write", output, FaultText(TFileFault::NotRegular));
+    // A second plan of one name would silently take the place of the first one's route.
+    const auto earlier = Written.find(look.Identity);
+    if (look.Identity.empty() || earlier == Written.end()) return true;
+    report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
+                    " in this batch";
+    return false;
+  }
+
   void Remember(const std::string& identity, const std::string& plan) {
     if (!identity.empty()) Written.emplace(identity, plan);
   }

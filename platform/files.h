@@ -84,8 +84,11 @@ struct TRouteFileLook {
     File,     // a file, or a link to one
     Dangling, // a link to nothing: writing creates the file it names, the link stays
     Folder,   // a folder, or a link to one: never written
+    Special,  // a FIFO, socket or device, or a link to one: never written
   } Kind;
-  // The FileIdentity of what is there; empty for Nothing and Dangling.
+  // The FileIdentity of what is there. For Nothing and Dangling, where no file is yet, the
+  // name that writing would create, resolved (links followed, the folder made absolute), so
+  // that two names that would create one file have one identity too.
   std::string Identity;
 };
 TRouteFileLook LookAtRouteFile(const std::string& path);

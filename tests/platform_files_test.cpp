@@ -238,7 +238,17 @@ TEST(LookAtRouteFile, TellsEachKindAndFoldersBehindLinksAreNeverWritten) {
   // The identity is the file's, whichever name reached it.
   EXPECT_EQ(LookAtRouteFile((dir / "to-file").string()).Identity,
             FileIdentity((dir / "file").string()));
-  EXPECT_EQ(LookAtRouteFile((dir / "to-nothing").string()).Identity, "");
+  // Where no file is yet, the identity is that of the name writing would create.
+  EXPECT_EQ(LookAtRouteFile((dir / "to-nothing").string()).Identity,
+            LookAtRouteFile((dir / "missing").string()).Identity);
+  EXPECT_EQ(LookAtRouteFile((dir / "missing").string()).Identity,
+            LookAtRouteFile(dir.Path.string() + "//folder/../missing").Identity);
+  EXPECT_NE(LookAtRouteFile((dir / "none.rte").string()).Identity,
+            LookAtRouteFile((dir / "missing").string()).Identity);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", dir / "to-fifo");
+  EXPECT_EQ(kind("fifo"), TRouteFileLook::Special);
+  EXPECT_EQ(kind("to-fifo"), TRouteFileLook::Special);
   for (const char* name : {"folder", "to-folder"}) {
     const std::string path = (dir / name).string();
     EXPECT_EQ(ErrorOf([&] { ReplaceFileWithLines(Lines({"x"}), path); }),

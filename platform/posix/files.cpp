@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -189,6 +191,10 @@ class TTemporary {
   // locked only when it will get a temporary name (lockUnnamed): one linked in under its
   // final name straight away never has another.
   bool Open(const std::string& folder, bool lockUnnamed) {
+    // Beyond the file-size limit (ulimit -f) a write fails with EFBIG, which fails that file
+    // alone, rather than SIGXFSZ ending the whole batch.
+    static const bool sizeLimitFailsFiles = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeLimitFailsFiles;
     RemoveStaleTemporaries(folder);
     if (CanNameUnnamedFiles()) {
       Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -254,6 +260,20 @@ std::string ReplacementTarget(const std::string& path) {
   }
 }
 
+// The identity of a name where no file is yet: its folder resolved to an absolute path (once per
+// folder text), then the name. Never equal to the identity of a file.
+std::string NameIdentity(const std::string& path) {
+  static std::map<std::string, std::string> resolved;
+  const std::string folder = ExtractFilePath(path);
+  auto found = resolved.find(folder);
+  if (found == resolved.end()) {
+    char buffer[PATH_MAX];
+    const char* real = ::realpath(OpenableFolder(folder).c_str(), buffer);
+    found = resolved.emplace(folder, real != nullptr ? std::string(real) + "/" : folder).first;
+  }
+  return "name:" + found->second + ExtractFileName(path);
+}
+
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
@@ -275,10 +295,13 @@ std::string ReadPlanFile(const std::string& path) {
 
 TRouteFileLook LookAtRouteFile(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {TRouteFileLook::Nothing, {}};
+  if (::lstat(path.c_str(), &st) != 0) return {TRouteFileLook::Nothing, NameIdentity(path)};
   if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
-    return {TRouteFileLook::Dangling, {}};
-  return {S_ISDIR(st.st_mode) ? TRouteFileLook::Folder : TRouteFileLook::File, IdentityOf(st)};
+    return {TRouteFileLook::Dangling, NameIdentity(ReplacementTarget(path))};
+  const TRouteFileLook::TKind kind = S_ISDIR(st.st_mode)   ? TRouteFileLook::Folder
+                                     : S_ISREG(st.st_mode) ? TRouteFileLook::File
+                                                           : TRouteFileLook::Special;
+  return {kind, IdentityOf(st)};
 }
 
 bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
@@ -350,7 +373,8 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::st
 
 // How many files a group may hold open: every file stays open until its rename, so that its
 // lock shows it is in use. Half the limit of open files (raised to the hard limit once), so
-// that the files the batch reads still open.
+// that the files the batch reads, the folders it lists and flushes and the standard streams
+// still open: with 16 descriptors a group holds 8 files.
 std::size_t MaxGroupFiles() {
   static const std::size_t most = [] {
     rlimit limit{};
@@ -361,7 +385,7 @@ std::size_t MaxGroupFiles() {
       ::getrlimit(RLIMIT_NOFILE, &limit);
     }
     const rlim_t half = limit.rlim_cur / 2;
-    return static_cast<std::size_t>(half < 16 ? 16 : half > 4000 ? 4000 : half);
+    return static_cast<std::size_t>(half < 1 ? 1 : half > 4000 ? 4000 : half);
   }();
   return most;
 }

@@ -185,6 +185,20 @@ class TTemporary {
   std::string Path;
 };
 
+// The identity of a name where no file is yet: the full path, in capitals (Windows names are
+// blind to letter case). Never equal to the identity of a file.
+std::string NameIdentity(const std::string& path) {
+  std::vector<char> full(MAX_PATH);
+  DWORD length;
+  while ((length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                      nullptr)) > full.size())
+    full.resize(length);
+  std::string name = length > 0 ? std::string(full.data(), length) : path;
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return "name:" + name;
+}
+
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
@@ -216,11 +230,14 @@ std::string ReadPlanFile(const std::string& path) {
 TRouteFileLook LookAtRouteFile(const std::string& path) {
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {TRouteFileLook::Nothing, {}};
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {TRouteFileLook::Nothing, NameIdentity(path)};
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {TRouteFileLook::Folder, FileIdentity(path)};
-  std::string identity = FileIdentity(path);
-  if (identity.empty()) return {TRouteFileLook::Dangling, {}};
-  return {TRouteFileLook::File, std::move(identity)};
+  THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return {TRouteFileLook::Dangling, NameIdentity(path)};
+  // A console, a pipe or a device is never replaced by a file.
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return {TRouteFileLook::Special, {}};
+  return {TRouteFileLook::File, IdentityOf(file.Get())};
 }
 
 bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
