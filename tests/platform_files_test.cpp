@@ -329,22 +329,35 @@ TEST(TReplaceGroup, AFailureFailsOnlyItsFileAndLeavesNoTemporary) {
   EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));
 }
 
-// Temporaries that an ended run left are removed by the next write into their folder; a
-// temporary a running program holds, a young one and any other name stay.
-TEST(ReplaceFileWithLines, RemovesOnlyTheStaleTemporariesOfEndedRuns) {
+// Temporaries that an ended run left are removed by the next look into their folder, however
+// young: the lock and the writer's process tell, never the age. A temporary a running program
+// holds, one whose writer lives, and any name that only looks like ours stay, however old.
+TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
   TTempFolder dir;
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-u12-0.tmp", ".skarvel-u" + dead + "-3.tmp"};
+  const Names kept{".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
+                   ".skarvel-u12-1.tmp",            // held, as a running program holds its own
+                   ".skarvel-user-notes.tmp", ".skarvel-backup.tmp", ".skarvel-12-.tmp",
+                   ".skarvel-u-1.tmp", ".skarvel-notes.txt", "skarvel-34-2.tmp"};
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* name : {".skarvel-u12-0.tmp", ".skarvel-u12-1.tmp", ".skarvel-34-0.tmp",
-                           ".skarvel-34-1.tmp", ".skarvel-notes.txt", "skarvel-34-2.tmp"})
-    WriteBytes(dir / name, "partial");
-  fs::last_write_time(dir / ".skarvel-34-0.tmp", old);  // named at birth: stale only when old
+  for (const Names& names : {stale, kept})
+    for (const std::string& name : names) {
+      WriteBytes(dir / name, "partial");
+      fs::last_write_time(dir / name, old);
+    }
+  fs::last_write_time(dir / stale[0], fs::file_time_type::clock::now());  // young, yet stale
   const int held = ::open((dir / ".skarvel-u12-1.tmp").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a running program holds its temporary
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  ReplaceFileWithLines(Lines({"x"}), (dir / "ROUTE.rte").string());
+  EXPECT_EQ(LookAtRouteFile((dir / "ROUTE.rte").string()).Kind, TRouteFileLook::Nothing);
   ::close(held);
-  EXPECT_EQ(NamesIn(dir.Path), (Names{".skarvel-34-1.tmp", ".skarvel-notes.txt",
-                                      ".skarvel-u12-1.tmp", "ROUTE.rte", "skarvel-34-2.tmp"}));
+  Names expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(dir.Path), expected);
 }
 
 }  // namespace

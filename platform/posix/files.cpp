@@ -122,20 +122,43 @@ bool WriteAll(int fd, const TLineList& lines) {
   });
 }
 
-// Temporary files are named .skarvel-PID-N.tmp. One born unnamed (O_TMPFILE) is locked before
-// it ever has a name, so an unlocked one belongs to a process that has ended. One created
-// under its name (file systems without unnamed files) is locked a moment after it appears,
-// so it is also taken as stale only when its last write is a minute old.
+// Temporary files are named .skarvel-PID-N.tmp, or .skarvel-uPID-N.tmp for one born unnamed
+// (O_TMPFILE), which is locked before it ever has a name. One created under its name (file
+// systems without unnamed files) is locked a moment after it appears; in that moment its writer,
+// the process PID, is alive. So a temporary is a dead run's when its lock is free and, for one
+// born named, its process is gone: the lock tells, never the age. Only names of exactly this
+// shape are ever touched.
 constexpr char kTempPrefix[] = ".skarvel-";
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kBornUnnamed[] = "u";
-constexpr time_t kStaleAge = 60;
 
 std::string TemporaryName(const std::string& folder, bool bornUnnamed) {
   static const std::string pid = std::to_string(::getpid());
   static unsigned long serial = 0;
   return folder + kTempPrefix + (bornUnnamed ? kBornUnnamed : "") + pid + "-" +
          std::to_string(serial++) + kTempSuffix;
+}
+
+// The writer's process of a name that TemporaryName gives, 0 for any other name; bornUnnamed
+// tells which kind it names.
+pid_t TemporaryOwner(std::string_view name, bool& bornUnnamed) {
+  const std::string_view prefix = kTempPrefix, suffix = kTempSuffix;
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return 0;
+  std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  bornUnnamed = middle.front() == kBornUnnamed[0];
+  if (bornUnnamed) middle.remove_prefix(1);
+  const std::size_t dash = middle.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) ||
+      !digits(middle.substr(dash + 1)))
+    return 0;
+  const long long pid = std::stoll(std::string(middle.substr(0, dash)));
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
 // Removes the temporary files that runs which ended before finishing left in folder, once per
@@ -145,22 +168,18 @@ void RemoveStaleTemporaries(const std::string& folder) {
   if (!cleaned.insert(folder).second) return;
   DIR* dir = ::opendir(OpenableFolder(folder).c_str());
   if (dir == nullptr) return;
-  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() <= sizeof kTempPrefix + sizeof kTempSuffix ||
-        name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) != 0 ||
-        name.compare(name.size() - (sizeof kTempSuffix - 1), std::string_view::npos, kTempSuffix) !=
-            0)
-      continue;
-    const bool bornUnnamed = name.compare(sizeof kTempPrefix - 1, 1, kBornUnnamed) == 0;
+    bool bornUnnamed = false;
+    const pid_t owner = TemporaryOwner(entry->d_name, bornUnnamed);
+    if (owner == 0) continue;
+    // A named one whose writer lives may be in the moment before its lock.
+    if (!bornUnnamed && (::kill(owner, 0) == 0 || errno == EPERM)) continue;
     TFd fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {
     }, named{};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
         ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
       continue;
-    if (!bornUnnamed && now - opened.st_mtime < kStaleAge) continue;
     // Still the file that was found unlocked, not a new one that took the name since.
     if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -294,6 +313,8 @@ std::string ReadPlanFile(const std::string& path) {
 }
 
 TRouteFileLook LookAtRouteFile(const std::string& path) {
+  // Whatever the run then does with the name, what dead runs left in its folder goes.
+  RemoveStaleTemporaries(ExtractFilePath(path));
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return {TRouteFileLook::Nothing, NameIdentity(path)};
   if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
