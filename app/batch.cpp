@@ -119,8 +119,8 @@ class TBatch {
     // A second plan of one name would silently take the place of the first one's route.
     const auto earlier = Written.find(look.Identity);
     if (look.Identity.empty() || earlier == Written.end()) return true;
-    report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
-                    " in this batch";
+    report.Reason =
+        ExtractFileName(output) + " was already written from " + earlier->second + " in this batch";
     return false;
   }
 

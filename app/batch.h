@@ -49,8 +49,7 @@ bool IsPlanFile(std::string_view path);
 // Converts every plan among paths, in order, into a route file; shows the final message. The
 // window's dropped files and the command line's files both go through here.
 // Returns one report per path, in the same order.
-std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths,
-                                           TBatchUser& user);
+std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user);
 
 // The text with its control bytes (below 32, and 127) shown as escapes: "\n", "\r", "\t",
 // otherwise "\x1b": a name holding a line break must not split the line it is shown in.

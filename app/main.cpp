@@ -80,8 +80,7 @@ void TFormMain::FormCreate(TObject*) {
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
   EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (CaptionShowsVersion())
-    SetCaption(GetCaption() + " v" + GetFileVersion(executable));
+  if (CaptionShowsVersion()) SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 
 void TFormMain::FormDestroy(TObject*) {

@@ -31,8 +31,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
       struct stat info;
       return ::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 &&
-        !isFolder())
+    if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 && !isFolder())
       names.push_back(name);
     errno = 0;
   }

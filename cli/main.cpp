@@ -208,7 +208,8 @@ int ConvertStandardStreams() {
     const long at = std::ftell(stdin);
     if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
       const long end = std::ftell(stdin);
-      if (std::fseek(stdin, at, SEEK_SET) == 0 && end >= at) size = static_cast<std::size_t>(end - at);
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end >= at)
+        size = static_cast<std::size_t>(end - at);
     }
     errno = 0;
     std::string bytes;

@@ -204,7 +204,7 @@ bool ReadSingleFast(std::string_view t, float& value) {
   if (d.Digits == 0) {
     magnitude = 0;
   } else if (d.Exponent >= 0) {
-    if (d.Significant + d.Exponent > kSingleFastDigits) return false;  // below 10^15
+    if (d.Significant + d.Exponent > kSingleFastDigits) return false;            // below 10^15
     magnitude = static_cast<double>(d.Digits) * kDoublePowersOfTen[d.Exponent];  // exact
   } else {
     const long long decimals = -d.Exponent;

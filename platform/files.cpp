@@ -61,8 +61,7 @@ std::string ReadPlanBytes(std::size_t size,
   bytes.reserve(known ? std::min(size + 1, kMostReserved) : kChunk);
   for (;;) {
     const std::size_t used = bytes.size();
-    const std::size_t ask =
-        known && used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
+    const std::size_t ask = known && used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
     bytes.resize(used + ask);
     const std::size_t got = read(&bytes[used], ask);
     bytes.resize(used + got);

@@ -33,23 +33,23 @@ class EFileError : public EError {
 // Why a file operation failed, in the same words on every platform; each side maps its own
 // error codes to these and falls back to the system's text for the rare others.
 enum class TFileFault {
-  NoFile,          // "the file does not exist"
-  NoFolder,        // "the folder does not exist"
-  PathNotFolder,   // "a part of the folder path is not a folder"
-  IsFolder,        // "it is a folder" (a plan)
-  FolderAtName,    // "a folder has that name" (a route file)
-  AccessDenied,    // "access denied"
-  ReadOnly,        // "the file system is read-only"
-  DiskFull,        // "the disk is full"
-  NoInodes,        // "the disk has no room for more files (no free inodes)"
-  QuotaUsedUp,     // "the disk quota is used up"
-  TooLarge,        // "the file is too large"
-  NameTooLong,     // "the name is too long"
-  LinkLoop,        // "too many symbolic links"
-  NotRegular,      // "not a regular file"
-  DeviceGone,      // "input/output error (was the device removed?)"
-  TooManyOpen,     // "too many open files"
-  InUse,           // "the file is in use"
+  NoFile,         // "the file does not exist"
+  NoFolder,       // "the folder does not exist"
+  PathNotFolder,  // "a part of the folder path is not a folder"
+  IsFolder,       // "it is a folder" (a plan)
+  FolderAtName,   // "a folder has that name" (a route file)
+  AccessDenied,   // "access denied"
+  ReadOnly,       // "the file system is read-only"
+  DiskFull,       // "the disk is full"
+  NoInodes,       // "the disk has no room for more files (no free inodes)"
+  QuotaUsedUp,    // "the disk quota is used up"
+  TooLarge,       // "the file is too large"
+  NameTooLong,    // "the name is too long"
+  LinkLoop,       // "too many symbolic links"
+  NotRegular,     // "not a regular file"
+  DeviceGone,     // "input/output error (was the device removed?)"
+  TooManyOpen,    // "too many open files"
+  InUse,          // "the file is in use"
 };
 const char* FaultText(TFileFault fault);
 
@@ -80,11 +80,11 @@ inline void LoadFromFile(TLineList& lines, const std::string& path) {
 // about it is the batch's decision.
 struct TRouteFileLook {
   enum TKind {
-    Nothing,  // no entry at all: the file can be created
-    File,     // a file, or a link to one
-    Dangling, // a link to nothing: writing creates the file it names, the link stays
-    Folder,   // a folder, or a link to one: never written
-    Special,  // a FIFO, socket or device, or a link to one: never written
+    Nothing,   // no entry at all: the file can be created
+    File,      // a file, or a link to one
+    Dangling,  // a link to nothing: writing creates the file it names, the link stays
+    Folder,    // a folder, or a link to one: never written
+    Special,   // a FIFO, socket or device, or a link to one: never written
   } Kind;
   // The FileIdentity of what is there. For Nothing and Dangling, where no file is yet, the
   // name that writing would create, resolved (links followed, the folder made absolute), so

@@ -83,7 +83,8 @@ void TForm::PlaceOnScreen() {
   ApplyLayout();
   if (!Centred) return;
   const TBounds work = WorkArea(), frame = Frame();
-  MoveFrame(work.Left + (work.Width - frame.Width) / 2, work.Top + (work.Height - frame.Height) / 2);
+  MoveFrame(work.Left + (work.Width - frame.Width) / 2,
+            work.Top + (work.Height - frame.Height) / 2);
 }
 
 TDropFileTarget::TDropFileTarget(TForm&, std::string name) : TComponent(std::move(name)) {}

@@ -183,8 +183,8 @@ TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
   EXPECT_EQ(reports[2].Reason, already);
   EXPECT_EQ(user.Questions, Names{});
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
-  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "", "ROUTE.pln: " + already,
-                                         "ROUTE.pln: " + already})});
+  EXPECT_EQ(user.Messages,
+            Names{Joined({"Finished!", "", "ROUTE.pln: " + already, "ROUTE.pln: " + already})});
 
   // A route file that was there before the batch is asked about once, for the first plan only;
   // the folder text may name it differently for each plan.
@@ -198,8 +198,7 @@ TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
 
   // Declined, the old file was not written by this batch: the next plan is asked again.
   TScriptedUser no(OutFolder(), {A::No, A::No});
-  EXPECT_EQ(OutcomesOf(ConvertPlanFiles({first, second}, no)),
-            (std::vector<O>{O::Kept, O::Kept}));
+  EXPECT_EQ(OutcomesOf(ConvertPlanFiles({first, second}, no)), (std::vector<O>{O::Kept, O::Kept}));
   EXPECT_EQ(no.Questions.size(), 2u);
 }
 
@@ -305,8 +304,8 @@ TEST_F(BatchTest, PlansThatAreNoFilesFailAtOnce) {
     ConvertPlanFiles({fifo, zero, good}, user);
     return user.Messages.at(0);
   });
-  EXPECT_EQ(message, Joined({"Finished!", "", "f.pln: not a regular file",
-                             "z.pln: not a regular file"}));
+  EXPECT_EQ(message,
+            Joined({"Finished!", "", "f.pln: not a regular file", "z.pln: not a regular file"}));
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
 }
 
@@ -320,9 +319,9 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
   TScriptedUser user(OutFolder(), {A::No});
   const auto reports =
       ConvertPlanFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
-                           Plan("OVER.pln", overflow), Plan("KEPT.pln"),
-                           Plan("INVALID.PLN", invalid), Plan("GOOD.pln")},
-                          user);
+                        Plan("OVER.pln", overflow), Plan("KEPT.pln"), Plan("INVALID.PLN", invalid),
+                        Plan("GOOD.pln")},
+                       user);
 
   EXPECT_EQ(OutcomesOf(reports),
             (std::vector<O>{O::NotAPlan, O::Failed, O::Failed, O::Kept, O::Failed, O::Written}));
@@ -369,9 +368,9 @@ TEST(EscapeControlBytes, Table) {
 TEST_F(BatchTest, ControlBytesInNamesAreEscapedInTheFinalMessage) {
   TScriptedUser user(OutFolder());
   ConvertPlanFiles({Plan("two\nlines.pln", "waypoint.0=X\r\n"), Plan("\x1b[2J.pln", "")}, user);
-  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "",
-                                         "two\\nlines.pln: fewer than two waypoints",
-                                         "\\x1b[2J.pln: fewer than two waypoints"})});
+  EXPECT_EQ(user.Messages,
+            Names{Joined({"Finished!", "", "two\\nlines.pln: fewer than two waypoints",
+                          "\\x1b[2J.pln: fewer than two waypoints"})});
 }
 
 TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
@@ -381,8 +380,8 @@ TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
   TScriptedUser user(OutFolder());
   const auto reports =
       ConvertPlanFiles({Plan("XML.pln", xml), Plan("BROKEN.pln", broken), Plan("KV.pln"),
-                           Plan("NONE.pln", ReadBytes(SKARVEL_TEST_DATA "/xml/msfs2024-none.pln"))},
-                          user);
+                        Plan("NONE.pln", ReadBytes(SKARVEL_TEST_DATA "/xml/msfs2024-none.pln"))},
+                       user);
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Failed}));
   EXPECT_EQ(ReadBytes(OutFile("XML.rte")), kSampleRoute);
   EXPECT_EQ(ReadBytes(OutFile("KV.rte")), kSampleRoute);

@@ -448,9 +448,10 @@ TEST_F(CliTest, SpecialFilesAtTheRouteNameAreNeverReplaced) {
   for (const char* name : {"A.pln", "B.pln", "C.pln"}) WriteBytes(Dir / name, kSamplePlan);
   const TRun run = Convert(Dir.Path, {"-f", "-o", "out", "A.pln", "B.pln", "C.pln"});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "A.pln: cannot write out/A.rte: not a regular file\n"
-                     "B.pln: cannot write out/B.rte: not a regular file\n"
-                     "C.pln: cannot write out/C.rte: not a regular file\n");
+  EXPECT_EQ(run.Err,
+            "A.pln: cannot write out/A.rte: not a regular file\n"
+            "B.pln: cannot write out/B.rte: not a regular file\n"
+            "C.pln: cannot write out/C.rte: not a regular file\n");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Dir / "out" / "A.rte")));
   EXPECT_TRUE(fs::is_socket(fs::symlink_status(Dir / "out" / "B.rte")));
   ::close(sock);
@@ -487,8 +488,8 @@ TEST_F(CliTest, LimitsFailFilesNotTheBatch) {
   large += "waypoint.300=LOWW, A, N48* 6.62', E16* 34.20', +000600.00,\r\n";
   WriteBytes(Dir / "A.pln", large);
   WriteBytes(Dir / "B.pln", kSamplePlan);
-  const TRun sized = Convert(Dir.Path, {"-o", "out", "A.pln", "B.pln"}, "", TInput::Pipe,
-                             RLIM_INFINITY, 8192);
+  const TRun sized =
+      Convert(Dir.Path, {"-o", "out", "A.pln", "B.pln"}, "", TInput::Pipe, RLIM_INFINITY, 8192);
   EXPECT_EQ(sized.Status, 1);
   EXPECT_EQ(sized.Err, "A.pln: cannot write out/A.rte: the file is too large\n");
   EXPECT_EQ(ReadBytes(Dir / "out" / "B.rte"), kSampleRoute);

@@ -116,8 +116,8 @@ TEST(ReadPlanFile, WhatIsNoFileFailsAtOnce) {
     return all;
   });
   ::close(listener);
-  EXPECT_EQ(said, "cannot read " + fifo + ": not a regular file\n" +  //
-                      "cannot read " + zero + ": not a regular file\n" +  //
+  EXPECT_EQ(said, "cannot read " + fifo + ": not a regular file\n" +        //
+                      "cannot read " + zero + ": not a regular file\n" +    //
                       "cannot read " + random + ": not a regular file\n" +  //
                       "cannot open " + socket + ": not a regular file\n");
 }
@@ -338,11 +338,13 @@ TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
-  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-u12-0.tmp", ".skarvel-u" + dead + "-3.tmp"};
-  const Names kept{".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
-                   ".skarvel-u12-1.tmp",            // held, as a running program holds its own
-                   ".skarvel-user-notes.tmp", ".skarvel-backup.tmp", ".skarvel-12-.tmp",
-                   ".skarvel-u-1.tmp", ".skarvel-notes.txt", "skarvel-34-2.tmp"};
+  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-u12-0.tmp",
+                    ".skarvel-u" + dead + "-3.tmp"};
+  const Names kept{
+      ".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
+      ".skarvel-u12-1.tmp",            // held, as a running program holds its own
+      ".skarvel-user-notes.tmp",      ".skarvel-backup.tmp", ".skarvel-12-.tmp", ".skarvel-u-1.tmp",
+      ".skarvel-notes.txt",           "skarvel-34-2.tmp"};
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const Names& names : {stale, kept})
     for (const std::string& name : names) {

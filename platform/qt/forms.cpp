@@ -202,7 +202,6 @@ void TForm::Show() {
 void TForm::Close() { Native->Widget.close(); }
 bool TForm::Visible() const { return Native->Widget.isVisible(); }
 
-
 TControl::TImpl* TControl::NewImpl(TForm& owner) {
   auto* impl = new TImpl;
   impl->Form = &owner.Impl();

@@ -117,13 +117,41 @@ void WriteAll(HANDLE file, const TLineList& lines, const std::string& path) {
 
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
 
-// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written,
-// so a later run can delete one only once its writer has ended; a minute's age also covers
-// the moment between closing one and moving it into place.
+// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written, so
+// no other run can delete one while its writer holds it. One is a dead run's when its writer's
+// process PID is gone and nothing holds it: the process and the lock tell, never the age. Only
+// names of exactly this shape are ever touched.
 std::string TemporaryName(const std::string& folder) {
   static const std::string pid = std::to_string(::GetCurrentProcessId());
   static unsigned long serial = 0;
   return folder + ".skarvel-" + pid + "-" + std::to_string(serial++) + ".tmp";
+}
+
+// The writer's process of a name that TemporaryName gives, 0 for any other name.
+DWORD TemporaryOwner(const std::string& name) {
+  const std::string prefix = ".skarvel-", suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string middle =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find('-');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string::npos || !digits(middle.substr(0, dash)) ||
+      !digits(middle.substr(dash + 1)))
+    return 0;
+  return static_cast<DWORD>(std::stoull(middle.substr(0, dash)));
+}
+
+bool ProcessLives(DWORD pid) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
+  const bool lives = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return lives;
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {
@@ -132,15 +160,10 @@ void RemoveStaleTemporaries(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE search = ::FindFirstFileA((folder + ".skarvel-*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  FILETIME now;
-  ::GetSystemTimeAsFileTime(&now);
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  constexpr unsigned long long kMinute = 60ull * 10000000ull;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        ticks(now) - ticks(found.ftLastWriteTime) > kMinute)
+    const DWORD owner = TemporaryOwner(found.cFileName);
+    // DeleteFileA fails on a file its writer still holds open.
+    if (owner != 0 && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !ProcessLives(owner))
       ::DeleteFileA((folder + found.cFileName).c_str());
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
@@ -228,12 +251,15 @@ std::string ReadPlanFile(const std::string& path) {
 }
 
 TRouteFileLook LookAtRouteFile(const std::string& path) {
+  // Whatever the run then does with the name, what dead runs left in its folder goes.
+  RemoveStaleTemporaries(ExtractFilePath(path));
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return {TRouteFileLook::Nothing, NameIdentity(path)};
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {TRouteFileLook::Folder, FileIdentity(path)};
-  THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  THandle file(::CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.Valid()) return {TRouteFileLook::Dangling, NameIdentity(path)};
   // A console, a pipe or a device is never replaced by a file.
   if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return {TRouteFileLook::Special, {}};
@@ -318,8 +344,9 @@ TPathKind PathKind(const std::string& path) {
 
 std::string FileIdentity(const std::string& path) {
   // Opening with no access right reads the identity of files that others hold open.
-  THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  THandle file(::CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return file.Valid() ? IdentityOf(file.Get()) : std::string();
 }
 

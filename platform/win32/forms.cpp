@@ -81,7 +81,8 @@ TBounds TForm::NeededSize(TControl& control) const {
   HDC dc = ::GetDC(Native->Hwnd);
   if (!dc) return {};
   HGDIOBJ old = ::SelectObject(dc, Native->Font);
-  if (!text.empty()) ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+  if (!text.empty())
+    ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
   ::SelectObject(dc, old);
   ::ReleaseDC(Native->Hwnd, dc);
   return {0, 0, extent.cx, extent.cy};
@@ -114,7 +115,8 @@ TBounds TForm::Frame() const {
 }
 
 void TForm::MoveFrame(int left, int top) {
-  ::SetWindowPos(Native->Hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(Native->Hwnd, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -214,7 +216,6 @@ void TForm::Show() {
 void TForm::Close() { ::SendMessageA(Native->Hwnd, WM_CLOSE, 0, 0); }
 
 bool TForm::Visible() const { return ::IsWindowVisible(Native->Hwnd) != FALSE; }
-
 
 TControl::TImpl* TControl::NewImpl(TForm& owner) {
   auto* impl = new TImpl;

@@ -35,8 +35,8 @@ bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
   std::FILE* in = OpenIniFile(fileName);
   std::FILE* out = std::fopen(temp, "wb");
   bool done = in && out && RewriteIni(in, section, key, value, [out](std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  });
+                return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+              });
   if (in) std::fclose(in);
   if (out && std::fclose(out) != 0) done = false;
   done = done && ::MoveFileExA(temp, fileName.c_str(),
