@@ -162,11 +162,6 @@ class TBatch {
 
 }  // namespace
 
-bool IsPlanFile(std::string_view path) {
-  // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
-  return UpperCase(ExtractFileExt(path)) == ".PLN";
-}
-
 std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blockRoom) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
@@ -183,11 +178,11 @@ std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   std::size_t plansLeft = 0;
-  for (const std::string& path : paths) plansLeft += IsPlanFile(path) ? 1 : 0;
+  for (const std::string& path : paths) plansLeft += IsPlanFileName(path) ? 1 : 0;
   TBatch batch(user, reports);
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
-    if (!IsPlanFile(path)) {
+    if (!IsPlanFileName(path)) {
       report.Outcome = TEntryOutcome::NotAPlan;
       continue;
     }

@@ -43,9 +43,6 @@ struct TEntryReport {
   std::string Reason;  // for Failed: short, for a user ("fewer than two waypoints")
 };
 
-// True when path names a plan by its extension: ".pln" in any letter case.
-bool IsPlanFile(std::string_view path);
-
 // Converts every plan among paths, in order, into a route file; shows the final message. The
 // window's dropped files and the command line's files both go through here.
 // Returns one report per path, in the same order.

@@ -44,9 +44,10 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
         const std::string folder = WithFinalSeparator(arg);
         std::vector<std::string> plans;
         for (std::string& name : FindFiles(folder, "*"))
-          if (IsPlanFile(name)) plans.push_back(std::move(name));
+          if (IsPlanFileName(name)) plans.push_back(std::move(name));
         found = SortedPaths(folder, std::move(plans));
-        if (found.empty()) errors.push_back(arg + ": no flight plans (.pln) in this folder");
+        if (found.empty())
+          errors.push_back(arg + ": no flight plans (" + kPlanExtensions + ") in this folder");
       } else {
         found.push_back(arg);
         named = kind != TPathKind::Nothing;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/text.h"
+
 namespace skarvel {
 
 namespace {
@@ -58,6 +60,15 @@ std::string ExtractSystemFolder(std::string_view path) {
 std::string WithFinalSeparator(std::string folder) {
   if (!folder.empty() && !IsSystemSeparator(folder.back())) folder += kFolderSeparator;
   return folder;
+}
+
+const char kPlanExtensions[] = ".pln, .lnmpln, .fms, .fpl";
+
+bool IsPlanFileName(std::string_view path) {
+  // Exact after upper-casing; the format itself is told by the plan's content.
+  const std::string extension = UpperCase(ExtractFileExt(path));
+  return extension == ".PLN" || extension == ".LNMPLN" || extension == ".FMS" ||
+         extension == ".FPL";
 }
 
 }  // namespace skarvel

@@ -38,4 +38,11 @@ std::string ExtractSystemFolder(std::string_view path);
 // text, for the current folder, stays empty.
 std::string WithFinalSeparator(std::string folder);
 
+// True for the name of a plan the batch converts: the extension (ExtractFileExt) is one of
+// kPlanExtensions, in any letter case. ".plnx" and a folder "x.pln/" are none.
+bool IsPlanFileName(std::string_view path);
+
+// The extensions of the plans read, as said to a user: ".pln, .lnmpln, .fms, .fpl".
+extern const char kPlanExtensions[];
+
 }  // namespace skarvel
