@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/errors.h"
@@ -16,9 +17,13 @@ namespace skarvel {
 
 namespace {
 
-// Why one plan yielded no route file, in the words of the error that stopped it.
+// Why one plan yielded no route file, in the words of the error that stopped it. A request for
+// more than the address space holds (a string past its max_size, as a 32-bit program meets at
+// 2 GB) is memory running out too, not a message of the C++ library's.
 std::string ReasonOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "not enough memory";
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
+      dynamic_cast<const std::length_error*>(&e) != nullptr)
+    return "not enough memory";
   return e.what();
 }
 
@@ -50,7 +55,8 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 // the batch fails) are all made here; platform/files.h only looks and writes.
 class TBatch {
  public:
-  TBatch(TBatchUser& user, std::vector<TEntryReport>& reports) : User(user), Reports(reports) {}
+  TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData)
+      : User(user), Reports(reports), NavData(navData) {}
 
   // Converts the plan of Reports[index] and writes or groups its route file; the report tells
   // the outcome, or the group's commit does later. offerAll: see TBatchUser::ConfirmOverwrite.
@@ -63,7 +69,7 @@ class TBatch {
       report.Reason = e.Reason();  // the plan's name leads its line already
       return;
     }
-    report.Reason = ConvertOrWhyNot(std::move(bytes), Route);
+    report.Reason = ConvertOrWhyNot(std::move(bytes), Route, {}, NavData);
     if (!report.Reason.empty()) return;
     const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
                                StripExtension(ExtractFileName(report.Path)) + ".rte";
@@ -145,6 +151,7 @@ class TBatch {
 
   TBatchUser& User;
   std::vector<TEntryReport>& Reports;
+  TNavData* NavData;
   TLineList Route;
   // Set by Yes to All or No to All: the answer to every later question.
   bool AnsweredAll = false;
@@ -162,10 +169,11 @@ class TBatch {
 
 }  // namespace
 
-std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blockRoom) {
+std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blockRoom,
+                            TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom)))
+    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom), navData))
       return "fewer than two waypoints";
   } catch (const EError& e) {
     return e.what();
@@ -173,13 +181,13 @@ std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blo
   return {};
 }
 
-std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths,
-                                           TBatchUser& user) {
+std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
+                                           TNavData* navData) {
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   std::size_t plansLeft = 0;
   for (const std::string& path : paths) plansLeft += IsPlanFileName(path) ? 1 : 0;
-  TBatch batch(user, reports);
+  TBatch batch(user, reports, navData);
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
     if (!IsPlanFileName(path)) {

@@ -107,11 +107,14 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
     ::close(toChild);
     toChild = -1;
   }
-  // Feeds standard input and drains both outputs together, so that no pipe fills up.
+  // Feeds standard input and drains both outputs together, so that no pipe fills up. A program
+  // may stay silent for long: under an emulator, memory runs out only at the end of the 32-bit
+  // address space (qemu-user does not apply RLIMIT_AS to its guest), 2 GB of input later.
+  constexpr int kSilenceMs = 120000;
   struct pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
   std::string* sinks[2] = {&run.Out, &run.Err};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (::poll(fds, 3, 10000) <= 0) break;
+    if (::poll(fds, 3, kSilenceMs) <= 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
@@ -185,6 +188,38 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsage) {
   EXPECT_EQ(Convert(Dir.Path, {"-x"}).Err.substr(0, 35), "skarvel-convert: unknown option -x\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{});
   EXPECT_FALSE(fs::exists(Dir / "EDDM-LOWW.rte"));
+}
+
+// Plans saved without positions: placed from the navigation data named, and failing clearly
+// without it. HOME points to a folder without Little Navmap's databases.
+TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
+  const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
+  ::setenv("HOME", Dir.Path.c_str(), 1);
+  const std::string xplane = SKARVEL_TEST_DATA "/xplane/X-Plane 12";
+  const std::string plan = SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln";
+  const std::string expected = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.rte");
+  TRun run = Convert(Dir.Path, {"--navdata", xplane, "-o", "out", plan});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(Dir / "out/KDPA-KSTL.rte"), expected);
+  run = Convert(Dir.Path, {"--navdata", xplane, "-"}, ReadBytes(plan));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, expected);
+
+  run = Convert(Dir.Path, {plan, "-o", "out", "-f"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, plan + ": point 1 KDPA (airport) has no coordinates and no navigation data "
+                     "was found (none of little_navmap_msfs24.sqlite, "
+                     "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
+                     Dir.FolderText() + ".config/ABarthel/little_navmap_db/); name an X-Plane "
+                     "folder or a Little Navmap database with --navdata PATH\n");
+
+  for (const std::string& bad : {std::string("nowhere"), Dir.FolderText() + "out"}) {
+    run = Convert(Dir.Path, {"--navdata", bad, plan});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata " + bad + ": ", 0), 0u) << run.Err;
+  }
+  EXPECT_EQ(Convert(Dir.Path, {plan, "--navdata"}).Status, 2);
+  ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(CliTest, ConvertsIntoTheOutputFolderSilently) {
