@@ -81,8 +81,7 @@ void TFormMain::FormCreate(TObject*) {
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
   EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (Win32Platform() == kPlatformWin32Nt)
-    SetCaption(GetCaption() + " v" + GetFileVersion(executable));
+  if (CaptionShowsVersion()) SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 
 void TFormMain::FormDestroy(TObject*) {
@@ -113,7 +112,7 @@ void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
   TNavData navData = NavDataFor(
       named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
                  (SettingsFile ? SettingsFile->FileName() : std::string("setting.ini")));
-  ConvertDroppedFiles(DropFileTarget1.Files(), user, &navData);
+  ConvertPlanFiles(DropFileTarget1.Files(), user, &navData);
 }
 
 }  // namespace skarvel

@@ -181,7 +181,7 @@ int ConvertFiles(const TOptions& options) {
   for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
   TNavData navData = NavDataFor(options.NavData, kNameNavData);
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user, &navData);
+  const std::vector<TEntryReport> reports = ConvertPlanFiles(paths, user, &navData);
   int status = errors.empty() ? kExitDone : kExitNotWritten;
   bool anyPlan = false;
   for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -225,40 +225,33 @@ int ConvertStandardStreams(const TOptions& options) {
   TLineList route;
   std::string reason;
   try {
-    // Read straight into the plan's string, sized at once when standard input is a file (every
-    // page a buffer touches costs), doubling as it fills otherwise; and only up to the end of the
-    // plan's text, so that a stream of zeros ends it at once.
-    std::size_t capacity = std::size_t{1} << 20;
+    // Sized at once when standard input is a file, read in parts otherwise.
+    std::size_t size = kUnknownSize;
     const long at = std::ftell(stdin);
     if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
       const long end = std::ftell(stdin);
-      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
-        capacity = static_cast<std::size_t>(end - at) + 1;
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end >= at)
+        size = static_cast<std::size_t>(end - at);
     }
-    std::string bytes;
-    bytes.resize(capacity);
-    std::size_t used = 0, got;
-    bool ended = false;
     errno = 0;
-    while (!ended && (got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0) {
-      const std::size_t end = PlanTextEnd(std::string_view(bytes.data(), used + got), used, false);
-      ended = end != std::string_view::npos;
-      used = ended ? end : used + got;
-      if (used == bytes.size()) bytes.resize(2 * bytes.size());
-    }
-    bytes.resize(used);
-    if (!ended && std::ferror(stdin)) {
+    std::string bytes;
+    try {
+      bytes = ReadPlanBytes(size, [](char* buffer, std::size_t ask) {
+        const std::size_t got = std::fread(buffer, 1, ask, stdin);
+        if (got == 0 && std::ferror(stdin)) throw EFileError("read", "standard input", "");
+        return got;
+      });
+    } catch (const EFileError&) {
       PrintLine("standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;
     }
-    CutPlanText(bytes, 0, true);
     // Room for the route's block text: the conversion's first estimate (about each waypoint's
     // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
     // reaches are ever touched.
     std::string blockRoom;
     blockRoom.reserve(3 * bytes.size() + 4096);
     TNavData navData = NavDataFor(options.NavData, kNameNavData);
-    reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom), &navData);
+    reason = ConvertOrWhyNot(std::move(bytes), route, std::move(blockRoom), &navData);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string

@@ -92,8 +92,7 @@ bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom
   TBlockList blocks;
   blocks.Text = std::move(blockRoom);
   blocks.Text.clear();
-  output.Add("Converted by Skarvel");
-  output.Add("");
+  WriteRouteHeader(output);
 
   // waypoint.0 and the last waypoint stand for departure and destination, which come from
   // their own keys; the plan needs both for a route.
@@ -120,11 +119,7 @@ bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom
   ParseEndpoint(keys.DestinationId(), destination);
   WriteAirportBlock(blocks, destination, false);
 
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // The block text goes in as one item: saving adds one more CR LF, the route file's last empty
-  // line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteBlocks(output, std::move(blocks));
   return true;
 }
 

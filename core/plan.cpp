@@ -10,12 +10,11 @@
 #include "core/lnmplan.h"
 #include "core/xmldocument.h"
 #include "core/xmlplan.h"
+#include "core/xmltext.h"
 
 namespace skarvel {
 
 namespace {
-
-bool IsXmlSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The first character that is not XML white space, reading code units of width bytes in the
 // given byte order from offset on; 0 when there is none.

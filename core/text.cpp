@@ -26,8 +26,6 @@ namespace skarvel {
 namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Doubles a decimal digit string in place.
 void DoubleDecimal(std::string& digits) {
@@ -71,7 +69,17 @@ bool ExtendedArithmetic() {
 #endif
 }
 
+// Windows-1252's characters for the bytes 80 to 9F; 0 where it has none.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 }  // namespace
+
+char16_t Windows1252Char(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte;
+}
 
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -196,7 +204,7 @@ bool ReadSingleFast(std::string_view t, float& value) {
   if (d.Digits == 0) {
     magnitude = 0;
   } else if (d.Exponent >= 0) {
-    if (d.Significant + d.Exponent > kSingleFastDigits) return false;  // below 10^15
+    if (d.Significant + d.Exponent > kSingleFastDigits) return false;            // below 10^15
     magnitude = static_cast<double>(d.Digits) * kDoublePowersOfTen[d.Exponent];  // exact
   } else {
     const long long decimals = -d.Exponent;

@@ -7,6 +7,17 @@
 
 namespace skarvel {
 
+// "0" to "9" only, whatever the locale.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Upper-cases a to z only, leaving every other byte as it is.
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The character (UTF-16 code unit) of a windows-1252 byte: the byte itself below 0x80 and from
+// 0xA0 on, 0 for the five bytes of 0x80 to 0x9F that the code page leaves undefined.
+char16_t Windows1252Char(unsigned char byte);
+
 // Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/xmltext.h"
 
 namespace skarvel {
 
@@ -47,10 +48,6 @@ const char* ParseProblem(pugi::xml_parse_status status) {
     default:
       return "not understood";
   }
-}
-
-[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
-  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
 }
 
 }  // namespace

@@ -21,9 +21,6 @@ namespace {
 
 using pugi::xml_node;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // ---- Coordinates -------------------------------------------------------------------------
 
 // A cursor over one coordinate field; blanks between the parts are optional.
@@ -441,12 +438,8 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     }
   }
 
-  output.Add("Converted by Skarvel");
-  output.Add("");
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // One item: saving adds one more CR LF, the route file's last empty line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteHeader(output);
+  WriteRouteBlocks(output, std::move(blocks));
 }
 
 }  // namespace

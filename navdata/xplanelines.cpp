@@ -11,7 +11,6 @@ namespace {
 
 // Fields are separated by one or more blanks or tabs; any other byte below 33 counts as one too.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Up to max fields of line into fields; returns how many there are (at most max).
 std::size_t SplitFields(std::string_view line, std::string_view* fields, std::size_t max) {

@@ -6,17 +6,13 @@
 
 namespace skarvel {
 
-// The platform identifier of the Windows NT family, VER_PLATFORM_WIN32_NT. Not that name:
-// <windows.h> defines it as a macro.
-constexpr int kPlatformWin32Nt = 2;
-
 // Full path of the running executable, 8-bit text. Win32: GetModuleFileNameA(NULL, ...).
 // Linux: /proc/self/exe resolved.
 std::string ExecutablePath();
 
-// The running system's platform identifier. Win32: dwPlatformId of GetVersionExA (2 on the NT
-// family, 1 on Windows 9x). Linux reports kPlatformWin32Nt, so the caption shows the version.
-int Win32Platform();
+// Whether the window's caption shows the program's version: on Windows only on the NT family
+// (GetVersionExA's dwPlatformId is VER_PLATFORM_WIN32_NT, not Windows 9x); always on Linux.
+bool CaptionShowsVersion();
 
 // Where the settings file lives. Win32: "setting.ini" in the executable's folder. Linux, where
 // programs are installed into folders the user cannot write: $XDG_CONFIG_HOME/skarvel/setting.ini,

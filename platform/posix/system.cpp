@@ -30,9 +30,7 @@ std::string ExecutablePath() {
   }
 }
 
-// Linux has no platform identifier; it counts as the NT family so that the caption shows the
-// version.
-int Win32Platform() { return kPlatformWin32Nt; }
+bool CaptionShowsVersion() { return true; }
 
 namespace {
 

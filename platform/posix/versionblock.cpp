@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/text.h"
+
 namespace skarvel::platform {
 
 namespace {
@@ -163,25 +165,19 @@ std::optional<std::string_view> FindElfVersionBlock(std::string_view file) {
   return std::nullopt;
 }
 
-// Windows-1252's characters 0x80 to 0x9F; 0 where the code page has none.
-constexpr std::array<std::uint16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // The value texts are UTF-16 in the block; the A functions hand them out in the ANSI code page,
 // which for us is always Windows-1252 (the code page of our string table). A character the
 // code page lacks becomes "?", as WideCharToMultiByte's default character.
 char ToCp1252(std::uint16_t unit) {
   if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
-  for (std::size_t i = 0; i < kCp1252High.size(); ++i)
-    if (kCp1252High[i] == unit && unit != 0) return static_cast<char>(0x80 + i);
+  for (unsigned byte = 0x80; byte < 0xA0; ++byte)
+    if (Windows1252Char(static_cast<unsigned char>(byte)) == unit) return static_cast<char>(byte);
   return '?';
 }
 
 std::uint16_t FromCp1252(unsigned char c) {
-  if (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80] != 0) return kCp1252High[c - 0x80];
-  return c;
+  const char16_t unit = Windows1252Char(c);
+  return unit != 0 ? unit : c;
 }
 
 std::uint16_t FoldCase(std::uint16_t unit) {

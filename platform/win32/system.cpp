@@ -28,11 +28,10 @@ std::string ExecutablePath() {
   }
 }
 
-int Win32Platform() {
+bool CaptionShowsVersion() {
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
-  if (!::GetVersionExA(&version)) return 0;
-  return static_cast<int>(version.dwPlatformId);
+  return ::GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 std::string SettingsFilePath() { return ExtractFilePath(ExecutablePath()) + "setting.ini"; }

@@ -76,9 +76,16 @@ int main(int argc, char** argv) {
   LoadFromFile(back, file);
   Check(back.Text() == "replaced\r\n", "the existing file keeps its text");
   const std::string fresh = dir + "\\NEW.rte";
-  Check(!RouteFileExists(fresh) && CreateNewFileWithLines(lines, fresh) && RouteFileExists(fresh),
-        "a new file is created");
-  Check(!ErrorOf([&] { RouteFileExists(dir); }).empty(), "a folder at the route name fails");
+  std::string identity;
+  Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing &&
+            CreateNewFileWithLines(lines, fresh, &identity) &&
+            LookAtRouteFile(fresh).Kind == TRouteFileLook::File &&
+            LookAtRouteFile(fresh).Identity == identity && !identity.empty(),
+        "a new file is created, with the identity it was given");
+  Check(LookAtRouteFile(dir).Kind == TRouteFileLook::Folder, "a folder at the route name is seen");
+  Check(ErrorOf([&] { ReplaceFileWithLines(lines, dir); }) ==
+            "cannot write " + dir + ": a folder has that name",
+        "a folder at the route name fails");
   {
     TReplaceGroup group;
     group.Add(other, fresh);
@@ -95,10 +102,8 @@ int main(int argc, char** argv) {
 
   const std::string missing = dir + "\\missing\\ROUTE.rte";
   const std::string loadError = ErrorOf([&] { LoadFromFile(back, missing); });
-  Check(loadError.rfind("cannot open " + missing + ": ", 0) == 0, "load error names the file");
-  Check(loadError.size() > ("cannot open " + missing + ": ").size() && loadError.back() != '.' &&
-            loadError.back() != '\n',
-        "load error gives the reason, trimmed");
+  Check(loadError == "cannot open " + missing + ": the file does not exist",
+        "load error names the file and the reason in the words of every side");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, missing); }).empty(),
         "replace into a missing folder fails");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, dir); }).empty(), "replacing a folder fails");
@@ -110,6 +115,20 @@ int main(int argc, char** argv) {
   Check(!ErrorOf([&] { LoadFromFile(back, file); }).empty(), "load refuses a file being written");
   CloseHandle(writer);
   Check(CountFiles(dir) == 1, "failures leave no temporary file");
+
+  // Only temporaries of ended runs are removed, by the first look into their folder; a name that
+  // only looks like ours stays, however old.
+  const std::string temps = dir + "\\temps";
+  ::CreateDirectoryA(temps.c_str(), nullptr);
+  for (const char* name :
+       {".skarvel-user-notes.tmp", ".skarvel-backup.tmp", ".skarvel-4000001-0.tmp"})
+    ::CloseHandle(::CreateFileA((temps + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Check(LookAtRouteFile(temps + "\\ROUTE.rte").Kind == TRouteFileLook::Nothing &&
+            CountFiles(temps) == 2 &&
+            ::GetFileAttributesA((temps + "\\.skarvel-4000001-0.tmp").c_str()) ==
+                INVALID_FILE_ATTRIBUTES,
+        "a dead run's temporary goes, the user's look-alikes stay");
 
   std::printf("%s\n", failures ? "files_check: failed" : "files_check: all passed");
   return failures ? 1 : 0;
