@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/batch.h"
 #include "core/text.h"
 #include "platform/files.h"
 

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/linelist.h"
 #include "core/xmlplan.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TLineList route;
   try {
     ConvertXmlPlan(std::string(reinterpret_cast<const char*>(data), size), route);
-    const std::string text = route.Text();
+    const std::string text = skarvel::test::TextOf(route);
     if (text.rfind("Converted by Skarvel\r\n\r\n", 0) != 0 ||
         !EndsWith(text, "-1000000\r\n-1000000\r\n\r\n\r\n") || !WholeUtf8Lines(text))
       std::abort();

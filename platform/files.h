@@ -55,11 +55,6 @@ inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
   return true;
 }
 
-// Replaces lines with the file's lines (see TLineList::SetText), read as ReadPlanFile reads.
-inline void LoadFromFile(TLineList& lines, const std::string& path) {
-  lines.SetText(ReadPlanFile(path));
-}
-
 // What stands at a route file's name, links not followed: false when nothing does; true for a
 // file, a link to a file or a link to nothing (the question is asked; a Yes writes the file the
 // link names, so the link stays, as an editor would). Throws EFileError naming path ("a folder
@@ -100,22 +95,9 @@ class TReplaceGroup {
   std::unique_ptr<TImpl> Impl;
 };
 
-// One file through the steps above: created when nothing stands at path, otherwise replaced.
-// Throws EFileError naming path and the reason.
-inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
-}
-
 // What path names, links followed: nothing, a folder, or something else (a file, a device).
 enum class TPathKind { Nothing, Folder, Other };
 TPathKind PathKind(const std::string& path);
-
-// True when path names an existing file; a folder does not count.
-inline bool FileExists(const std::string& path) { return PathKind(path) == TPathKind::Other; }
 
 // Tells files apart whatever the path that names them ("out/X.rte", "out//X.rte", "OUT\\x.rte"
 // on Windows): the same text for the same file, the empty text when nothing is at path.

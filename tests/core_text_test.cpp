@@ -25,9 +25,9 @@ constexpr int kScale = 1;
 #endif
 
 TEST(Text, TrimRemovesControlBytesAndBlanksOnlyAtTheEnds) {
-  EXPECT_EQ(Trim(" \t\r\n\x01 a b \x1f "), "a b");
-  EXPECT_EQ(Trim("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
-  EXPECT_EQ(Trim(" \t "), "");
+  EXPECT_EQ(TrimView(" \t\r\n\x01 a b \x1f "), "a b");
+  EXPECT_EQ(TrimView("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
+  EXPECT_EQ(TrimView(" \t "), "");
   EXPECT_EQ(UpperCase("azAZ09\xe4\xfc-"), "AZAZ09\xe4\xfc-");
   EXPECT_TRUE(SameTextAscii("WayPoint.1", "waypoint.1"));
   EXPECT_FALSE(SameTextAscii("\xe4", "\xc4"));
