@@ -58,10 +58,10 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 
 }  // namespace
 
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route, std::string blockRoom) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom)))
+    if (!ConvertPlanBytes(std::move(bytes), route))
       return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();

@@ -54,7 +54,7 @@ std::string EscapeControlBytes(std::string_view text);
 
 // Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
-// number out of range, what is wrong with an XML plan). blockRoom: see ConvertPlan.
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route, std::string blockRoom = {});
+// number out of range, what is wrong with an XML plan).
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route);
 
 }  // namespace skarvel

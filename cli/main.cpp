@@ -230,12 +230,7 @@ int ConvertStandardStreams() {
       return kExitNotWritten;
     }
     CutPlanText(bytes, 0, true);
-    // Room for the route's block text: the conversion's first estimate (about each waypoint's
-    // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
-    // reaches are ever touched.
-    std::string blockRoom;
-    blockRoom.reserve(3 * bytes.size() + 4096);
-    reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom));
+    reason = RouteFromPlanBytes(std::move(bytes), route);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   }

@@ -43,14 +43,14 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom) {
+bool ConvertPlanBytes(std::string bytes, TLineList& output) {
   if (IsXmlPlan(bytes)) {
     ConvertXmlPlan(std::move(bytes), output);
     return true;
   }
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
-  return ConvertPlan(plan, output, std::move(blockRoom));
+  return ConvertPlan(plan, output);
 }
 
 }  // namespace skarvel

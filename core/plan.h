@@ -17,7 +17,6 @@ bool IsXmlPlan(std::string_view bytes);
 // An XML plan gives true or throws EPlanError saying why it cannot be converted. Either format
 // throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
 // so that a large plan is not held twice while it is converted.
-// blockRoom is handed to ConvertPlan for a key=value plan's block text.
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom = {});
+bool ConvertPlanBytes(std::string bytes, TLineList& output);
 
 }  // namespace skarvel
