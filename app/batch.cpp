@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/errors.h"
@@ -23,9 +24,13 @@ std::string WithFinalSeparator(std::string folder) {
   return folder;
 }
 
-// Why one plan yielded no route file, in the words of the error that stopped it.
+// Why one plan yielded no route file, in the words of the error that stopped it. A request for
+// more than the address space holds (a string past its max_size, as a 32-bit program meets at
+// 2 GB) is memory running out too, not a message of the C++ library's.
 std::string ReasonOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "not enough memory";
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
+      dynamic_cast<const std::length_error*>(&e) != nullptr)
+    return "not enough memory";
   return e.what();
 }
 

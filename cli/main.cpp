@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +235,8 @@ int ConvertStandardStreams() {
     CutPlanText(bytes, 0, true);
     reason = RouteFromPlanBytes(std::move(bytes), route);
   } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
     reason = "not enough memory";
   }
   if (!reason.empty()) {
