@@ -58,10 +58,10 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 
 }  // namespace
 
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route, TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route))
+    if (!ConvertPlanBytes(std::move(bytes), route, navData))
       return "fewer than two waypoints";
   } catch (const EOverflow& e) {
     return e.what();
@@ -74,7 +74,7 @@ std::string RouteFromPlanBytes(std::string bytes, TLineList& route) {
 }
 
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
-                                              TBatchUser& user) {
+                                              TBatchUser& user, TNavData* navData) {
   TLineList route;
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
@@ -121,7 +121,7 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
         report.Reason = e.Reason();  // the plan's name leads its line already
         continue;
       }
-      report.Reason = RouteFromPlanBytes(std::move(bytes), route);
+      report.Reason = RouteFromPlanBytes(std::move(bytes), route, navData);
       if (!report.Reason.empty()) continue;
       const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
                                  StripExtension(ExtractFileName(path)) + ".rte";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/linelist.h"
+#include "core/navdata.h"
 
 namespace skarvel {
 
@@ -44,9 +45,10 @@ struct TEntryReport {
 };
 
 // Converts every plan among paths, in order, into a route file; shows the final message.
-// Returns one report per path, in the same order.
+// Returns one report per path, in the same order. navData places the points a plan saves without
+// position; it is opened only when a plan needs it, once for the whole batch.
 std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
-                                              TBatchUser& user);
+                                              TBatchUser& user, TNavData* navData = nullptr);
 
 // The text with its control bytes (below 32, and 127) shown as escapes: "\n", "\r", "\t",
 // otherwise "\x1b": a name holding a line break must not split the line it is shown in.
@@ -54,7 +56,7 @@ std::string EscapeControlBytes(std::string_view text);
 
 // Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
-// number out of range, what is wrong with an XML plan).
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route);
+// number out of range, what is wrong with an XML plan). navData: see ConvertDroppedFiles.
+std::string RouteFromPlanBytes(std::string bytes, TLineList& route, TNavData* navData = nullptr);
 
 }  // namespace skarvel

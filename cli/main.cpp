@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
+#include "navdata/sources.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "skarvel_version.h"
@@ -22,7 +23,8 @@ namespace {
 const char kUsage[] =
     "usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n"
     "       skarvel-convert -        plan on standard input, route text on standard output\n"
-    "       skarvel-convert --help | --version\n";
+    "       skarvel-convert --help | --version\n"
+    "       either form of conversion may be given --navdata PATH first\n";
 
 const char kHelp[] =
     "\n"
@@ -33,6 +35,11 @@ const char kHelp[] =
     "\n"
     "  -o DIR       write the route files into DIR (default: each plan's own folder)\n"
     "  -f, --force  replace existing route files without asking\n"
+    "  --navdata PATH\n"
+    "               where to find the points a plan saves without coordinates (MSFS 2024):\n"
+    "               an X-Plane 11 or 12 folder, a folder holding earth_fix.dat, earth_nav.dat\n"
+    "               or apt.dat, or a Little Navmap database (.sqlite). Without it, Little\n"
+    "               Navmap's databases are looked for in its own folder.\n"
     "  -            read one plan from standard input and write its route to standard output\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
@@ -46,7 +53,11 @@ const char kHelp[] =
     "\"none\" answers for the rest of the plans too); without a terminal it is kept and the plan\n"
     "counts as not written. Other files are skipped.\n"
     "Exit status: 0 when every plan was written (or kept by your answer), 1 when any plan was not\n"
-    "written, a FILE names nothing or no FILE is a plan, 2 for a usage error.\n";
+    "written, a FILE names nothing or no FILE is a plan, 2 for a usage error or a --navdata PATH\n"
+    "that is none of those named above.\n";
+
+// How a failure message tells the user to name navigation data.
+const char kNameNavData[] = "name an X-Plane folder or a Little Navmap database with --navdata PATH";
 
 enum TExit { kExitDone = 0, kExitNotWritten = 1, kExitUsage = 2 };
 
@@ -54,6 +65,7 @@ struct TOptions {
   bool HasOutputFolder = false;
   std::string OutputFolder;
   bool Force = false;
+  std::string NavData;  // empty: Little Navmap's databases, when a plan needs a source
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Files;
@@ -75,6 +87,12 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
       }
       options.HasOutputFolder = true;
       options.OutputFolder = argv[i];
+    } else if (arg == "--navdata") {
+      if (++i == argc || argv[i][0] == '\0') {
+        error = "--navdata needs an X-Plane folder or a Little Navmap database";
+        return false;
+      }
+      options.NavData = argv[i];
     } else if (arg == "-f" || arg == "--force") {
       options.Force = true;
     } else if (arg == "--help") {
@@ -162,7 +180,8 @@ int ConvertFiles(const TOptions& options) {
   const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors, missing);
   for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  TNavData navData = NavDataFor(options.NavData, kNameNavData);
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user, &navData);
   int status = errors.empty() ? kExitDone : kExitNotWritten;
   bool anyPlan = false;
   for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -201,7 +220,7 @@ std::string StreamReason(const char* fallback) {
 }
 
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
-int ConvertStandardStreams() {
+int ConvertStandardStreams(const TOptions& options) {
   UseBinaryStdio();
   TLineList route;
   std::string reason;
@@ -233,7 +252,8 @@ int ConvertStandardStreams() {
       return kExitNotWritten;
     }
     CutPlanText(bytes, 0, true);
-    reason = RouteFromPlanBytes(std::move(bytes), route);
+    TNavData navData = NavDataFor(options.NavData, kNameNavData);
+    reason = RouteFromPlanBytes(std::move(bytes), route, &navData);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
@@ -270,7 +290,14 @@ int Run(int argc, char** argv) {
     std::puts("skarvel-convert " SKARVEL_FILE_VERSION);
     return kExitDone;
   }
-  if (options.Files.size() == 1 && options.Files[0] == "-") return ConvertStandardStreams();
+  if (!options.NavData.empty()) {
+    const std::string problem = NavDataPathProblem(options.NavData);
+    if (!problem.empty()) {
+      PrintLine("skarvel-convert: --navdata " + options.NavData + ": " + problem);
+      return kExitUsage;
+    }
+  }
+  if (options.Files.size() == 1 && options.Files[0] == "-") return ConvertStandardStreams(options);
   return ConvertFiles(options);
 }
 

@@ -26,4 +26,11 @@ class EPlanError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A point saved without position that no source of navigation data could place, or navigation
+// data that cannot be read. The message names the point or the source.
+class ENavDataError : public EPlanError {
+ public:
+  using EPlanError::EPlanError;
+};
+
 }  // namespace skarvel

@@ -48,7 +48,7 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output) {
+bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
   if (IsXmlPlan(bytes)) {
     // The root element tells the planners' XML plans apart; anything else is read as a .pln.
     const TXmlDocument document(std::move(bytes));
@@ -58,7 +58,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output) {
     else if (std::strcmp(root, "flight-plan") == 0)
       ConvertFplPlan(document, output);
     else
-      ConvertXmlPlan(document, output);
+      ConvertXmlPlan(document, output, navData);
     return true;
   }
   if (IsFmsPlan(bytes)) {

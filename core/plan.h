@@ -20,6 +20,8 @@ bool IsXmlPlan(std::string_view bytes);
 // or throw EPlanError saying why the plan cannot be converted. Either format
 // throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
 // so that a large plan is not held twice while it is converted.
-bool ConvertPlanBytes(std::string bytes, TLineList& output);
+// navData gives positions to the points of an XML plan that has none (see ConvertXmlPlan).
+class TNavData;
+bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -55,6 +55,8 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
 std::string UpperCase(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = UpperAscii(c);

@@ -8,6 +8,7 @@
 namespace skarvel {
 
 // Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
+std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
 
 // Upper-cases a to z only: the system's texts are 8-bit bytes in any code page.

@@ -99,6 +99,9 @@ class TReplaceGroup {
 enum class TPathKind { Nothing, Folder, Other };
 TPathKind PathKind(const std::string& path);
 
+// True when path names an existing file; a folder does not count.
+inline bool FileExists(const std::string& path) { return PathKind(path) == TPathKind::Other; }
+
 // Tells files apart whatever the path that names them ("out/X.rte", "out//X.rte", "OUT\\x.rte"
 // on Windows): the same text for the same file, the empty text when nothing is at path.
 std::string FileIdentity(const std::string& path);

@@ -1,5 +1,5 @@
 // Facts about the running program and system: its executable, its settings file, the platform
-// family.
+// family, where other programs keep data we read.
 #pragma once
 
 #include <string>
@@ -22,6 +22,18 @@ int Win32Platform();
 // programs are installed into folders the user cannot write: $XDG_CONFIG_HOME/skarvel/setting.ini,
 // $HOME/.config/skarvel/setting.ini when XDG_CONFIG_HOME is unset or not absolute.
 std::string SettingsFilePath();
+
+// The folder of Little Navmap's navigation databases, with its final separator: Win32:
+// %APPDATA%\ABarthel\little_navmap_db\ (the roaming application data folder of the shell,
+// else the APPDATA variable); Linux: $HOME/.config/ABarthel/little_navmap_db/ (the account's home
+// when HOME is unset). Empty when the system names no such base folder. Whether the folder exists
+// is the caller's question.
+std::string LittleNavmapDatabaseFolder();
+
+// A path of ours as SQLite takes file names: UTF-8. Win32: from the ANSI code page, as every
+// path of this program is held (a path with characters outside it has no such name anyway).
+// Linux: the bytes as they are, which is what SQLite hands to the system.
+std::string PathForSqlite(const std::string& path);
 
 // Whether a folder exists: FolderExists in platform/files.h.
 

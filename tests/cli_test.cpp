@@ -182,6 +182,38 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsage) {
   EXPECT_FALSE(fs::exists(Dir / "EDDM-LOWW.rte"));
 }
 
+// Plans saved without positions: placed from the navigation data named, and failing clearly
+// without it. HOME points to a folder without Little Navmap's databases.
+TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
+  const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
+  ::setenv("HOME", Dir.Path.c_str(), 1);
+  const std::string xplane = SKARVEL_TEST_DATA "/xplane/X-Plane 12";
+  const std::string plan = SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln";
+  const std::string expected = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.rte");
+  TRun run = Convert(Dir.Path, {"--navdata", xplane, "-o", "out", plan});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(Dir / "out/KDPA-KSTL.rte"), expected);
+  run = Convert(Dir.Path, {"--navdata", xplane, "-"}, ReadBytes(plan));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, expected);
+
+  run = Convert(Dir.Path, {plan, "-o", "out", "-f"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, plan + ": point 1 KDPA (airport) has no coordinates and no navigation data "
+                     "was found (none of little_navmap_msfs24.sqlite, "
+                     "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
+                     Dir.FolderText() + ".config/ABarthel/little_navmap_db/); name an X-Plane "
+                     "folder or a Little Navmap database with --navdata PATH\n");
+
+  for (const std::string& bad : {std::string("nowhere"), Dir.FolderText() + "out"}) {
+    run = Convert(Dir.Path, {"--navdata", bad, plan});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata " + bad + ": ", 0), 0u) << run.Err;
+  }
+  EXPECT_EQ(Convert(Dir.Path, {plan, "--navdata"}).Status, 2);
+  ::setenv("HOME", home.c_str(), 1);
+}
+
 TEST_F(CliTest, ConvertsIntoTheOutputFolderSilently) {
   const TRun run = Convert(Dir.Path, {"-o", "out", "EDDM-LOWW.pln"});
   EXPECT_EQ(run.Status, 0);

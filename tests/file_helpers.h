@@ -1,5 +1,5 @@
 // The tests' shortcuts over the platform's file functions, on every platform (the Windows checks
-// use them too): one file written or read whole, one look at what a path names.
+// use them too): one file written or read whole.
 #pragma once
 
 #include <string>
@@ -24,8 +24,5 @@ inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path
   const std::vector<std::string> errors = group.Commit();
   if (!errors[0].empty()) throw EFileError(errors[0]);
 }
-
-// True when path names an existing file; a folder does not count.
-inline bool FileExists(const std::string& path) { return PathKind(path) == TPathKind::Other; }
 
 }  // namespace skarvel::test

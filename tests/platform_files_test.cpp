@@ -24,7 +24,6 @@
 namespace skarvel {
 namespace {
 
-using test::FileExists;
 using test::Joined;
 using test::LoadFromFile;
 using test::NamesIn;
