@@ -69,7 +69,7 @@ class TBatch {
       report.Reason = e.Reason();  // the plan's name leads its line already
       return;
     }
-    report.Reason = ConvertOrWhyNot(std::move(bytes), Route, {}, NavData);
+    report.Reason = ConvertOrWhyNot(std::move(bytes), Route, NavData);
     if (!report.Reason.empty()) return;
     const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
                                StripExtension(ExtractFileName(report.Path)) + ".rte";
@@ -169,11 +169,10 @@ class TBatch {
 
 }  // namespace
 
-std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blockRoom,
-                            TNavData* navData) {
+std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom), navData))
+    if (!ConvertPlanBytes(std::move(bytes), route, navData))
       return "fewer than two waypoints";
   } catch (const EError& e) {
     return e.what();

@@ -58,8 +58,7 @@ std::string EscapeControlBytes(std::string_view text);
 // Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
 // number out of range, what is wrong with an XML plan): it never throws an EError.
-// blockRoom: see ConvertPlan. navData: see ConvertPlanFiles.
-std::string ConvertOrWhyNot(std::string bytes, TLineList& route, std::string blockRoom = {},
-                            TNavData* navData = nullptr);
+// navData: see ConvertPlanFiles.
+std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/batch.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 

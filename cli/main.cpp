@@ -245,13 +245,8 @@ int ConvertStandardStreams(const TOptions& options) {
       PrintLine("standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;
     }
-    // Room for the route's block text: the conversion's first estimate (about each waypoint's
-    // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
-    // reaches are ever touched.
-    std::string blockRoom;
-    blockRoom.reserve(3 * bytes.size() + 4096);
     TNavData navData = NavDataFor(options.NavData, kNameNavData);
-    reason = ConvertOrWhyNot(std::move(bytes), route, std::move(blockRoom), &navData);
+    reason = ConvertOrWhyNot(std::move(bytes), route, &navData);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string

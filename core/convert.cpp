@@ -84,14 +84,12 @@ std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   return i - 1;
 }
 
-bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom) {
+bool ConvertPlan(const TLineList& plan, TLineList& output) {
   const TPlanKeys keys(plan);
   const std::string_view version = TrimView(keys.AppVersion());
   ExtendedWaypointLines = !version.empty() && version.front() == '9';
 
   TBlockList blocks;
-  blocks.Text = std::move(blockRoom);
-  blocks.Text.clear();
   WriteRouteHeader(output);
 
   // waypoint.0 and the last waypoint stand for departure and destination, which come from

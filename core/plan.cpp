@@ -47,8 +47,7 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom,
-                      TNavData* navData) {
+bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
   if (IsXmlPlan(bytes)) {
     // The root element tells the planners' XML plans apart; anything else is read as a .pln.
     const TXmlDocument document(std::move(bytes));
@@ -67,7 +66,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoo
   }
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
-  return ConvertPlan(plan, output, std::move(blockRoom));
+  return ConvertPlan(plan, output);
 }
 
 }  // namespace skarvel

@@ -43,10 +43,8 @@ inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
 // or throw EPlanError saying why the plan cannot be converted. Either format
 // throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
 // so that a large plan is not held twice while it is converted.
-// blockRoom is handed to ConvertPlan for a key=value plan's block text. navData gives positions
-// to the points of an XML plan that has none (see ConvertXmlPlan).
+// navData gives positions to the points of an XML plan that has none (see ConvertXmlPlan).
 class TNavData;
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom = {},
-                      TNavData* navData = nullptr);
+bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -8,11 +8,6 @@
 
 namespace skarvel {
 
-void TBlockList::AddLine(std::string_view line) {
-  Text += line;
-  Text += "\r\n";
-}
-
 namespace {
 
 // Piece sizes and copies: a string literal's size is known when compiling, so copying it needs

@@ -14,7 +14,6 @@ namespace skarvel {
 struct TBlockList {
   std::string Text;
   std::int32_t Count = 0;  // blocks actually written
-  void AddLine(std::string_view line);
 };
 
 // Appends the 14-line airport block of a departure or destination, or nothing when

@@ -33,13 +33,6 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // The decimal separator is "." whatever the locale.
 long double ReadNumber(std::string_view text);
 
-// ReadNumber's two ways, each giving the same value, so that tests can hold them against each
-// other. The fast one takes texts of at most 19 significant digits whose power of ten is
-// exact at extended precision (one division or multiplication), and returns false for any
-// other text and whenever the floating-point unit does not compute at extended precision.
-bool ReadNumberFast(std::string_view text, long double& value);
-long double ReadNumberGeneral(std::string_view text);
-
 // The single reading's fast way, for tests: the single nearest to ReadNumber's value, computed in
 // double precision for a text of at most 15 significant digits whose value is a whole number
 // below 10^15 or has at most 8 decimals (false for any other text), where that gives the same

@@ -71,11 +71,6 @@ constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 std::string ReadPlanBytes(std::size_t size,
                           const std::function<std::size_t(char*, std::size_t)>& read);
 
-// Replaces lines with the file's lines (see TLineList::SetText), read as ReadPlanFile reads.
-inline void LoadFromFile(TLineList& lines, const std::string& path) {
-  lines.SetText(ReadPlanFile(path));
-}
-
 // What stands at a route file's name, seen with one look before the file is written; what to do
 // about it is the batch's decision.
 struct TRouteFileLook {
@@ -127,19 +122,6 @@ class TReplaceGroup {
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
 };
-
-// One file through the steps above: created when nothing stands at path, otherwise replaced.
-// Throws EFileError naming path and the reason.
-inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  const TRouteFileLook::TKind kind = LookAtRouteFile(path).Kind;
-  if (kind == TRouteFileLook::Folder)
-    throw EFileError("write", path, FaultText(TFileFault::FolderAtName));
-  if (kind == TRouteFileLook::Nothing && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
-}
 
 // What path names, links followed: nothing, a folder, or something else (a file, a device).
 enum class TPathKind { Nothing, Folder, Other };

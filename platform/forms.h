@@ -43,7 +43,7 @@ using TShiftState = std::uint32_t;
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
 
 // Drop effects, the OLE DROPEFFECT values.
-constexpr int deNone = 0, deCopy = 1;
+constexpr int deCopy = 1;
 
 // A picture given pixel by pixel: Width * Height values 0x00RRGGBB, rows from the top.
 struct TBitmap {

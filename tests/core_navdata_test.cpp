@@ -12,6 +12,7 @@
 #include "core/navdata.h"
 #include "core/plan.h"
 #include "core/xmlplan.h"
+#include "line_text.h"
 
 namespace skarvel {
 namespace {
@@ -279,10 +280,10 @@ TEST(NavRule, PlacedPlanGivesTheRouteOfThePlanThatCarriesThosePositions) {
       waypoint("Intersection", "MEDAN", 40.98694444, -89.60138889, "<ATCAirway>V7</ATCAirway>") +
       "</FlightPlan.FlightPlan></SimBase.Document>";
   TLineList placed, given;
-  ASSERT_TRUE(ConvertPlanBytes(msfs2024, placed, {}, &data));
+  ASSERT_TRUE(ConvertPlanBytes(msfs2024, placed, &data));
   ASSERT_TRUE(ConvertPlanBytes(fsx, given));
-  EXPECT_EQ(placed.Text(), given.Text());
-  EXPECT_NE(placed.Text().find("KDPA\r\n1\r\nDIRECT\r\n1 N41.908 W88.249 759\r\n"),
+  EXPECT_EQ(test::TextOf(placed), test::TextOf(given));
+  EXPECT_NE(test::TextOf(placed).find("KDPA\r\n1\r\nDIRECT\r\n1 N41.908 W88.249 759\r\n"),
             std::string::npos);
 }
 
@@ -298,7 +299,7 @@ TEST(NavRule, UserPointsAndPlansWithoutNavigationDataKeepTheirMessages) {
   TLineList route;
   for (TNavData* given : {&data, static_cast<TNavData*>(nullptr)}) {
     try {
-      ConvertPlanBytes(plan, route, {}, given);
+      ConvertPlanBytes(plan, route, given);
       ADD_FAILURE() << "converted";
     } catch (const EPlanError& e) {
       EXPECT_STREQ(e.what(), given ? "waypoint USR1 has no coordinates"

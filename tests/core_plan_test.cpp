@@ -6,6 +6,7 @@
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/plan.h"
+#include "line_text.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -47,12 +48,12 @@ TEST(ConvertPlanBytes, KeyValuePlanGivesWhatItsLinesGive) {
   lines.SetText(bytes);
   ASSERT_TRUE(ConvertPlan(lines, viaLines));
   ASSERT_TRUE(ConvertPlanBytes(bytes, viaBytes));
-  EXPECT_EQ(viaBytes.Text(), viaLines.Text());
-  EXPECT_EQ(viaBytes.Text(), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
+  EXPECT_EQ(test::TextOf(viaBytes), test::TextOf(viaLines));
+  EXPECT_EQ(test::TextOf(viaBytes), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
 
   TLineList tooFew;
   EXPECT_FALSE(ConvertPlanBytes("waypoint.0=EDDM, A\r\n", tooFew));
-  EXPECT_EQ(tooFew.Text(), "Converted by Skarvel\r\n\r\n");
+  EXPECT_EQ(test::TextOf(tooFew), "Converted by Skarvel\r\n\r\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/plan.h"
+#include "line_text.h"
 #include "navdata/sources.h"
 #include "navdata/xplane.h"
 #include "navdata/xplanelines.h"
@@ -187,11 +188,11 @@ TEST(XPlaneData, FoldersAndFilesThatCannotBeUsedFailWithTheirReason) {
 std::string Converted(const std::string& bytes, TNavData& data) {
   TLineList route;
   try {
-    ConvertPlanBytes(bytes, route, {}, &data);
+    ConvertPlanBytes(bytes, route, &data);
   } catch (const EPlanError& e) {
     return std::string("error: ") + e.what();
   }
-  return route.Text();
+  return test::TextOf(route);
 }
 
 // The same route as an FSX plan with the positions given as the sources' texts.

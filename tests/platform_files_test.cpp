@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/linelist.h"
+#include "file_helpers.h"
 #include "platform/files.h"
 #include "test_files.h"
 
@@ -24,8 +25,10 @@ namespace skarvel {
 namespace {
 
 using test::Joined;
+using test::LoadFromFile;
 using test::NamesIn;
 using test::ReadBytes;
+using test::ReplaceFileWithLines;
 using test::TTempFolder;
 using test::WriteBytes;
 using Names = std::vector<std::string>;
@@ -360,6 +363,59 @@ TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
   Names expected = kept;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(NamesIn(dir.Path), expected);
+}
+
+// A line list written with the route writing steps and read back as a plan, byte for byte.
+std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
+
+class LinesThroughFiles : public ::testing::Test {
+ protected:
+  test::TTempFolder Folder;
+  const fs::path& Dir = Folder.Path;
+};
+
+TEST_F(LinesThroughFiles, WrittenThenLoadedKeepsEveryByte) {
+  TLineList list;
+  list.Add("\xC4\xD6\xDC caf\xE9");  // 8-bit text, no code page conversion
+  list.Add("");
+  list.Add("x=1");
+  const fs::path path = Dir / "out.rte";
+  ReplaceFileWithLines(list, path.string());
+  EXPECT_EQ(ReadBytes(path), "\xC4\xD6\xDC caf\xE9\r\n\r\nx=1\r\n");
+
+  TLineList loaded;
+  loaded.Add("old content");
+  LoadFromFile(loaded, path.string());
+  EXPECT_EQ(LinesOf(loaded), LinesOf(list));
+
+  // Replacing an existing, longer file leaves nothing of it behind.
+  TLineList shorter;
+  shorter.Add("y");
+  ReplaceFileWithLines(shorter, path.string());
+  EXPECT_EQ(ReadBytes(path), "y\r\n");
+}
+
+TEST_F(LinesThroughFiles, FailuresNameTheFileAndTheReason) {
+  TLineList list;
+  const std::string missing = (Dir / "missing.pln").string();
+  try {
+    LoadFromFile(list, missing);
+    FAIL();
+  } catch (const EFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": the file does not exist");
+  }
+  EXPECT_THROW(LoadFromFile(list, Dir.string()), EFileError);  // a folder is no plan
+  EXPECT_THROW(ReplaceFileWithLines(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);
+  EXPECT_THROW(ReplaceFileWithLines(list, Dir.string()), EFileError);  // a folder is at the path
+}
+
+TEST_F(LinesThroughFiles, EmptyFileGivesNoLines) {
+  const fs::path path = Dir / "empty.pln";
+  std::ofstream(path).close();
+  TLineList list;
+  list.Add("stale");
+  LoadFromFile(list, path.string());
+  EXPECT_EQ(list.Count(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/file_helpers.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ int CountFiles(const std::string& folder) {
 
 int main(int argc, char** argv) {
   using namespace skarvel;
+  using namespace skarvel::test;
   if (argc != 2) return 2;
   const std::string dir = argv[1];
   const std::string file = dir + "\\ROUTE.rte";
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   ReplaceFileWithLines(lines, file);
   TLineList back;
   LoadFromFile(back, file);
-  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "write and load keep the bytes");
+  Check(TextOf(back) == "a\xE9\xFF\r\n\r\nb\r\n", "write and load keep the bytes");
   Check(FileExists(file) && !FolderExists(file), "a file is a file");
   Check(FolderExists(dir) && !FileExists(dir), "a folder is no file");
   Check(!FileExists(dir + "\\missing") && !FolderExists(dir + "\\missing"), "missing path");
@@ -69,12 +72,12 @@ int main(int argc, char** argv) {
   other.Add("replaced");
   ReplaceFileWithLines(other, file);
   LoadFromFile(back, file);
-  Check(back.Text() == "replaced\r\n", "replace puts the new text in place");
+  Check(TextOf(back) == "replaced\r\n", "replace puts the new text in place");
   Check(CountFiles(dir) == 1, "replace leaves no temporary file");
 
   Check(!CreateNewFileWithLines(lines, file), "a new file never replaces an existing one");
   LoadFromFile(back, file);
-  Check(back.Text() == "replaced\r\n", "the existing file keeps its text");
+  Check(TextOf(back) == "replaced\r\n", "the existing file keeps its text");
   const std::string fresh = dir + "\\NEW.rte";
   std::string identity;
   Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing &&
@@ -94,9 +97,9 @@ int main(int argc, char** argv) {
     Check(errors.size() == 2 && errors[0].empty() && errors[1].empty(), "a group replaces");
   }
   LoadFromFile(back, fresh);
-  Check(back.Text() == "replaced\r\n", "the group's first file is in place");
+  Check(TextOf(back) == "replaced\r\n", "the group's first file is in place");
   LoadFromFile(back, file);
-  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "the group's second file is in place");
+  Check(TextOf(back) == "a\xE9\xFF\r\n\r\nb\r\n", "the group's second file is in place");
   Check(CountFiles(dir) == 2, "the group leaves no temporary file");
   ::DeleteFileA(fresh.c_str());
 
