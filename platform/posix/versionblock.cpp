@@ -3,7 +3,6 @@
 #include "platform/posix/versionblock.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 
@@ -16,12 +15,6 @@ namespace {
 std::uint32_t U16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
 }
-
-// Windows-1252's characters 0x80 to 0x9F; 0 where the code page has none.
-constexpr std::array<std::uint16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The value texts are UTF-16 in the block; the A functions hand them out in the ANSI code page,
 // which for us is always Windows-1252 (the code page of our string table). A character the
