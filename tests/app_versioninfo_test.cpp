@@ -251,7 +251,8 @@ TEST(OwnExecutable, CarriesTheElevenLinesAfterWhatTheListHeld) {
 TEST_F(VersionFile, OnlyTheRunningProgramHasVersionInformation) {
   // A copy of our own executable is another file: the program reads no file for its version.
   const std::string copy = (Dir / "copy").string();
-  fs::copy_file("/proc/self/exe", copy);
+  // Copied from the name the link reads as: under qemu-user only reading the link is emulated.
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
   std::uint32_t handle = 7;
   for (const std::string& path : {copy, Dir.Path.string(), (Dir / "missing").string()}) {
     SCOPED_TRACE(path);

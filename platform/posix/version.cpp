@@ -4,6 +4,7 @@
 #include "platform/version.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,11 +17,23 @@ namespace skarvel::platform {
 
 namespace {
 
-// Whether fileName names the running program's executable: the same file, however named.
+bool SameFile(const struct stat& a, const char* path) {
+  struct stat b;
+  return ::stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether fileName names the running program's executable: the same file, however named. The
+// link /proc/self/exe reaches the executable even once its name is gone; the name it reads as
+// counts too, since under an emulator (qemu-user) only reading the link is the program's own.
 bool IsRunningProgram(const char* fileName) {
-  struct stat file, running;
-  return fileName && ::stat(fileName, &file) == 0 && ::stat("/proc/self/exe", &running) == 0 &&
-         file.st_dev == running.st_dev && file.st_ino == running.st_ino;
+  struct stat file;
+  if (!fileName || ::stat(fileName, &file) != 0) return false;
+  if (SameFile(file, "/proc/self/exe")) return true;
+  char target[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = '\0';
+  return SameFile(file, target);
 }
 
 // The length of the file's version block, 0 when it has none.
