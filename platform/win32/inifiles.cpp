@@ -53,6 +53,8 @@ TIniFile::~TIniFile() { ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, 
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
+  // A folder, a device or a huge file is no settings file: the system would read it all.
+  if (IniFileKind(Name) == TIniFileKind::Other) return defaultValue;
   if (StartsWithByteOrderMark(Name)) {
     std::FILE* in = OpenIniFile(Name);
     std::string value;
@@ -73,6 +75,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  // ... and it is never replaced by one.
+  if (IniFileKind(Name) == TIniFileKind::Other)
+    throw EIniFileException("Unable to write to " + Name);
   if (StartsWithByteOrderMark(Name)) {
     if (!RewriteMarkedFile(Name, section, key, value))
       throw EIniFileException("Unable to write to " + Name);
