@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/errors.h"
@@ -25,7 +26,10 @@ std::string WithFinalSeparator(std::string folder) {
 
 // Why one plan yielded no route file, in the words of the error that stopped it.
 std::string ReasonOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "not enough memory";
+  // A size beyond what the library can hold is memory too; its own text means nothing to a user.
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
+      dynamic_cast<const std::length_error*>(&e) != nullptr)
+    return "not enough memory";
   return e.what();
 }
 

@@ -1,8 +1,10 @@
 // skarvel-convert: converts flight plans into route files from the command line.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,33 +205,39 @@ int ConvertStandardStreams() {
   TLineList route;
   std::string reason;
   try {
-    // Read straight into the plan's string, sized at once when standard input is a file (every
-    // page a buffer touches costs), doubling as it fills otherwise; and only up to the end of the
-    // plan's text, so that a stream of zeros ends it at once.
-    std::size_t capacity = std::size_t{1} << 20;
+    // Read straight into the plan's string, as a plan file is read: room for the whole text when
+    // standard input is a file, within reason; only up to the end of the plan's text, so that a
+    // stream of zeros ends it at once; and never more than a plan may hold.
+    constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
+                          kMostReserved = std::size_t{64} << 20;
+    std::size_t size = 0;
     const long at = std::ftell(stdin);
     if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
       const long end = std::ftell(stdin);
-      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at)
-        capacity = static_cast<std::size_t>(end - at) + 1;
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at) size = static_cast<std::size_t>(end - at);
     }
     std::string bytes;
-    bytes.resize(capacity);
-    std::size_t used = 0, got;
+    bytes.reserve(std::min(size + 1, kMostReserved));
     bool ended = false;
     errno = 0;
-    while (!ended && (got = std::fread(&bytes[used], 1, bytes.size() - used, stdin)) > 0) {
-      const std::size_t end = PlanTextEnd(std::string_view(bytes.data(), used + got), used, false);
-      ended = end != std::string_view::npos;
-      used = ended ? end : used + got;
-      if (used == bytes.size()) bytes.resize(2 * bytes.size());
+    for (;;) {
+      const std::size_t used = bytes.size();
+      const std::size_t ask =
+          PlanReadRoom(bytes, used, used < size ? std::min(size + 1 - used, kMostAsked) : kChunk);
+      const std::size_t got = std::fread(&bytes[used], 1, ask, stdin);
+      bytes.resize(used + got);
+      if (got == 0) break;
+      ended = CutPlanText(bytes, used, false);
+      if (ended) break;
+      CheckPlanSize(bytes, "standard input");
     }
-    bytes.resize(used);
     if (!ended && std::ferror(stdin)) {
-      PrintLine("standard input: cannot read: " + StreamReason("read error"));
+      // A folder given as standard input ("< /tmp") reads as the error EISDIR.
+      PrintLine(errno == EISDIR ? "standard input is a folder"
+                                : "standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;
     }
-    CutPlanText(bytes, 0, true);
+    if (!ended && !CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, "standard input");
     // Room for the route's block text: the conversion's first estimate (about each waypoint's
     // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
     // reaches are ever touched.
@@ -238,6 +246,8 @@ int ConvertStandardStreams() {
     reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom));
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
+  } catch (const EFileError& e) {
+    reason = e.Reason();
   }
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
@@ -280,6 +290,12 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return skarvel::Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("skarvel-convert: not enough memory\n", stderr);
+    return skarvel::kExitNotWritten;
+  } catch (const std::length_error&) {  // its text is the library's, not for a user
+    std::fputs("skarvel-convert: not enough memory\n", stderr);
+    return skarvel::kExitNotWritten;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skarvel-convert: %s\n", e.what());
     return skarvel::kExitNotWritten;

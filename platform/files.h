@@ -1,6 +1,7 @@
 // Loading and saving line lists: the only place the core's line lists meet the file system.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,8 +31,37 @@ class EFileError : public std::runtime_error {
 
 // The plan's bytes, as read from path, up to the end of its text (see CutPlanText). Only a file
 // is read: a pipe, a device or a socket fails at once, without waiting for data ("not a regular
-// file"), and opening never blocks. Throws EFileError naming the path and the reason.
+// file"), and opening never blocks. A text longer than kMostPlanBytes fails (kPlanTooLarge)
+// once that much is read. Throws EFileError naming the path and the reason.
 std::string ReadPlanFile(const std::string& path);
+
+// The most bytes a plan's text may hold: real plans hold a few hundred kilobytes. Reading stops
+// one byte beyond it, so that a stream that never ends (UTF-16 zeros holding no end of text) or a
+// huge file costs at most this much memory, and the plan fails with kPlanTooLarge.
+constexpr std::size_t kMostPlanBytes = std::size_t{256} << 20;
+inline constexpr char kPlanTooLarge[] = "the plan is larger than 256 MB, more than any flight plan";
+
+// Makes room in bytes, used bytes read so far, for the next read of a plan and returns how much it
+// may ask for: never more than one byte beyond kMostPlanBytes in all. bytes grows in doubling
+// steps whose last lands there, so that a text at the limit never costs twice the limit.
+inline std::size_t PlanReadRoom(std::string& bytes, std::size_t used, std::size_t ask) {
+  ask = std::min(ask, kMostPlanBytes + 1 - std::min(used, kMostPlanBytes + 1));
+  if (used + ask > bytes.capacity()) {
+    std::size_t room = std::max(used + ask, 2 * bytes.capacity());
+    if (room >= kMostPlanBytes) room = kMostPlanBytes + 1;
+    std::string grown;  // reserved from empty: exactly room, where a string would double
+    grown.reserve(room);
+    grown.assign(bytes, 0, used);
+    bytes.swap(grown);
+  }
+  bytes.resize(used + ask);
+  return ask;
+}
+
+// Throws when the bytes of a text that has not ended are more than a plan may hold.
+inline void CheckPlanSize(const std::string& bytes, const std::string& path) {
+  if (bytes.size() > kMostPlanBytes) throw EFileError("read", path, kPlanTooLarge);
+}
 
 // A plan's text ends at its first NUL byte, unless its first bytes say it is UTF-16 text (a
 // byte-order mark, or "<" beside a NUL), which holds NUL bytes by nature. Called as bytes arrive,
@@ -47,11 +77,12 @@ inline std::size_t PlanTextEnd(std::string_view bytes, std::size_t from, bool at
 }
 
 // The same for bytes read into a string: true when the text has ended, with bytes cut there, so
-// that nothing more need be read.
+// that nothing more need be read. The NUL that ended the text stays as the last byte: an XML
+// plan holds none, and its reader says so rather than find the document cut short.
 inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
   const std::size_t end = PlanTextEnd(bytes, from, atEnd);
   if (end == std::string_view::npos) return false;
-  bytes.resize(end);
+  bytes.resize(end + 1);
   return true;
 }
 

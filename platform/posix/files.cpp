@@ -53,7 +53,7 @@ std::string Reason(int error, bool writing) {
     case ENAMETOOLONG:
       return "the name is too long";
     case ELOOP:
-      return "too many symbolic links";
+      return "too many levels of symbolic links";
     case ENXIO:
       return "not a regular file";
     case EIO:
@@ -282,8 +282,8 @@ std::string ReadPlanFile(const std::string& path) {
   bytes.reserve(std::min<std::size_t>(size + 1, kMostReserved));
   for (;;) {
     const std::size_t used = bytes.size();
-    const std::size_t ask = used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
-    bytes.resize(used + ask);
+    const std::size_t ask =
+        PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
     const ssize_t got = ::read(fd.Get(), &bytes[used], ask);
     if (got < 0) {
       bytes.resize(used);
@@ -292,10 +292,11 @@ std::string ReadPlanFile(const std::string& path) {
     }
     bytes.resize(used + static_cast<std::size_t>(got));
     if (got == 0 || (bytes.size() == size && static_cast<std::size_t>(got) < ask)) {
-      CutPlanText(bytes, 0, true);
+      if (!CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, path);
       return bytes;
     }
     if (CutPlanText(bytes, used, false)) return bytes;
+    CheckPlanSize(bytes, path);
   }
 }
 
@@ -444,7 +445,10 @@ std::vector<std::string> TReplaceGroup::Commit() {
 
 TPathKind PathKind(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return TPathKind::Nothing;
+  // Only a name that is not there names nothing: a loop of links or a folder that may not be
+  // searched is something that reading will give the reason for.
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TPathKind::Nothing : TPathKind::Other;
   return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 

@@ -174,8 +174,8 @@ std::string ReadPlanFile(const std::string& path) {
   bytes.reserve(size + 1);
   for (;;) {
     const std::size_t used = bytes.size();
-    const std::size_t ask = used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk;
-    bytes.resize(used + ask);
+    const std::size_t ask =
+        PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
     DWORD got = 0;
     if (!::ReadFile(file.Get(), &bytes[used], static_cast<DWORD>(ask), &got, nullptr)) {
       const DWORD error = ::GetLastError();
@@ -184,10 +184,11 @@ std::string ReadPlanFile(const std::string& path) {
     }
     bytes.resize(used + got);
     if (got == 0 || (bytes.size() == size && got < ask)) {
-      CutPlanText(bytes, 0, true);
+      if (!CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, path);
       return bytes;
     }
     if (CutPlanText(bytes, used, false)) return bytes;
+    CheckPlanSize(bytes, path);
   }
 }
 
