@@ -38,6 +38,8 @@ bool IsXmlPlan(std::string_view bytes) {
     first = FirstNonSpace(bytes, 2, 2, false);
   else if (startsWith("\xFE\xFF"))
     first = FirstNonSpace(bytes, 2, 2, true);
+  else if (startsWith(std::string_view("<\0", 2)) || startsWith(std::string_view("\0<", 2)))
+    first = '<';  // UTF-16 without a mark, told by its first character as XML allows
   else
     first = FirstNonSpace(bytes, 0, 1, false);
   return first == '<';

@@ -9,7 +9,7 @@
 namespace skarvel {
 
 // True when the plan is XML: its first character, after an optional byte-order mark (UTF-8,
-// UTF-16 LE or BE) and XML white space, is "<". Anything else is a key=value plan.
+// UTF-16 LE or BE) and XML white space, is "<"; also "<" in UTF-16 without a mark. Anything else is a key=value plan.
 bool IsXmlPlan(std::string_view bytes);
 
 // Converts one plan's bytes into route lines appended to output (expected empty). A key=value

@@ -4,6 +4,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -244,6 +247,56 @@ const char* ParseProblem(pugi::xml_parse_status status) {
   }
 }
 
+// ---- The document's memory ----------------------------------------------------------------
+
+// pugixml's memory, counted, so that a document may take only a share of its plan's size: a node
+// costs pugixml some 64 bytes, and a file of nothing but empty elements ("<a/>", 4 bytes) would
+// otherwise cost sixteen times its size. Real plans need less than three times theirs.
+constexpr std::size_t kDocumentShare = 4, kDocumentAllowance = std::size_t{1} << 20;
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);  // the block's size, aligned
+thread_local std::size_t DocumentUsed = 0;
+thread_local std::size_t DocumentLimit = SIZE_MAX;
+thread_local bool DocumentRefused = false;
+
+void* AllocateDocument(std::size_t size) {
+  if (size > DocumentLimit - std::min(DocumentLimit, DocumentUsed)) {
+    DocumentRefused = true;
+    return nullptr;
+  }
+  void* block = std::malloc(size + kBlockHeader);
+  if (block == nullptr) return nullptr;
+  *static_cast<std::size_t*>(block) = size;
+  DocumentUsed += size;
+  return static_cast<char*>(block) + kBlockHeader;
+}
+
+void FreeDocument(void* memory) {
+  if (memory == nullptr) return;
+  char* const block = static_cast<char*>(memory) - kBlockHeader;
+  DocumentUsed -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
+}
+
+// Puts pugixml's memory through the two functions above, before the first document exists.
+void CountDocumentMemory() {
+  static const bool counted =
+      (pugi::set_memory_management_functions(AllocateDocument, FreeDocument), true);
+  (void)counted;
+}
+
+// While it lives, documents may take no more than limit bytes more than they hold already.
+class TDocumentBudget {
+ public:
+  explicit TDocumentBudget(std::size_t limit) {
+    DocumentLimit = DocumentUsed + limit;
+    DocumentRefused = false;
+  }
+  ~TDocumentBudget() { DocumentLimit = SIZE_MAX; }
+  TDocumentBudget(const TDocumentBudget&) = delete;
+  TDocumentBudget& operator=(const TDocumentBudget&) = delete;
+  static bool Refused() { return DocumentRefused; }
+};
+
 [[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
   throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
 }
@@ -252,8 +305,15 @@ class TXmlPlan {
  public:
   explicit TXmlPlan(std::string bytes) : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
     // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
-    const pugi::xml_parse_result parsed =
-        Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed;
+    {
+      const TDocumentBudget budget(kDocumentShare * Text.size() + kDocumentAllowance);
+      parsed = Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions,
+                                            pugi::encoding_utf8);
+      if (parsed.status == pugi::status_out_of_memory && TDocumentBudget::Refused())
+        throw EPlanError("not a flight plan: more XML elements and attributes than any plan of "
+                         "its size holds");
+    }
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
     if (!parsed)
       NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
@@ -440,10 +500,16 @@ void TXmlPlan::Convert(TLineList& output) {
     entries.push_back({node, entries.size() + 1});
     if (!anyPosition) anyPosition = !Value(node.child("WorldPosition")).empty();
   }
-  if (!anyPosition)
+  // Only a plan in MSFS 2024's format is said to be one: any other may hold its positions where
+  // no flight plan keeps them (attributes, other elements).
+  if (!anyPosition && Value(Plan.child("AppVersion").child("AppVersionMajor")) == "12")
     throw EPlanError(
         "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
         "it, have none)");
+  if (!anyPosition)
+    throw EPlanError(
+        "the plan carries no coordinates at all (no WorldPosition, DepartureLLA or "
+        "DestinationLLA element has a value)");
 
   // The first and last entries stand for the airports when they are airports of the plan's
   // IDs (or the plan names none).
@@ -526,6 +592,7 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
 }
 
 void ConvertXmlPlan(std::string bytes, TLineList& output) {
+  CountDocumentMemory();
   TXmlPlan(std::move(bytes)).Convert(output);
 }
 
