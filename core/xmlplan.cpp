@@ -303,7 +303,9 @@ class TDocumentBudget {
 
 class TXmlPlan {
  public:
-  explicit TXmlPlan(std::string bytes) : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
+  // nulLine: the line of a NUL byte the plan's bytes were cut at, or 0.
+  TXmlPlan(std::string bytes, std::size_t nulLine)
+      : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
     // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
     pugi::xml_parse_result parsed;
     {
@@ -315,6 +317,9 @@ class TXmlPlan {
                          "its size holds");
     }
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    // A document cut short by a NUL byte is named by it; one complete before it (a file padded
+    // with zeros) is read as before.
+    if (!parsed && nulLine != 0) NotWellFormed(nulLine, "a NUL byte, which XML does not allow");
     if (!parsed)
       NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
                     ParseProblem(parsed.status));
@@ -593,7 +598,17 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
 
 void ConvertXmlPlan(std::string bytes, TLineList& output) {
   CountDocumentMemory();
-  TXmlPlan(std::move(bytes)).Convert(output);
+  // Text in a single-byte encoding or UTF-8 ends at a NUL byte, as a key=value plan's does; UTF-16
+  // holds NUL bytes by nature.
+  const std::string_view start = std::string_view(bytes).substr(0, 2);
+  std::size_t nulLine = 0;
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos && start != "\xFF\xFE" && start != "\xFE\xFF" &&
+      start != std::string_view("<\0", 2) && start != std::string_view("\0<", 2)) {
+    nulLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
+    bytes.resize(nul);
+  }
+  TXmlPlan(std::move(bytes), nulLine).Convert(output);
 }
 
 }  // namespace skarvel

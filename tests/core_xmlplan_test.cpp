@@ -42,6 +42,8 @@ TEST(XmlPlan, EveryShapeOfTheExampleRouteGivesItsRouteFileByteForByte) {
   std::string big = ReadBytes(kXmlData + "utf16.pln");
   for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
   EXPECT_EQ(Outcome(big), expected);
+  // A file padded with NUL bytes after its document: its text ends there.
+  EXPECT_EQ(Outcome(ReadBytes(kXmlData + "fsx.pln") + std::string(3, '\0') + "<x"), expected);
   // Both without their byte-order mark: XML tells UTF-16 by the first character.
   EXPECT_EQ(Outcome(ReadBytes(kXmlData + "utf16.pln").substr(2)), expected);
   EXPECT_EQ(Outcome(big.substr(2)), expected);
