@@ -222,13 +222,13 @@ int ConvertStandardStreams() {
     errno = 0;
     for (;;) {
       const std::size_t used = bytes.size();
+      // One byte more than is left of a file, so that its end needs no read of its own.
       const std::size_t ask =
-          PlanReadRoom(bytes, used, used < size ? std::min(size + 1 - used, kMostAsked) : kChunk);
+          PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
       const std::size_t got = std::fread(&bytes[used], 1, ask, stdin);
       bytes.resize(used + got);
-      if (got == 0) break;
-      ended = CutPlanText(bytes, used, false);
-      if (ended) break;
+      if (got > 0 && (ended = CutPlanText(bytes, used, false))) break;
+      if (got < ask) break;  // fread gives less only at the end or on an error
       CheckPlanSize(bytes, "standard input");
     }
     if (!ended && std::ferror(stdin)) {
