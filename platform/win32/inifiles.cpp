@@ -49,7 +49,11 @@ bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
 TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)) {}
 
 // The system may buffer profile writes; a write of nothing at all flushes them to the file.
-TIniFile::~TIniFile() { ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Name.c_str()); }
+// A file that is no settings file was never written, and the flush would read it whole.
+TIniFile::~TIniFile() {
+  if (IniFileKind(Name) != TIniFileKind::Other)
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Name.c_str());
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
