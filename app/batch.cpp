@@ -33,11 +33,6 @@ std::string ReasonOf(const std::exception& e) {
   return e.what();
 }
 
-bool IsPlan(const std::string& path) {
-  // The extension test is exact after upper-casing: ".plnx" and folders named "x.pln/" fail it.
-  return UpperCase(ExtractFileExt(path)) == ".PLN";
-}
-
 // "Finished!", then up to kFinishedLines failure lines and a count of the rest; details gets
 // every failure line when some were left out.
 void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& message,
@@ -83,7 +78,7 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   std::size_t plansLeft = 0;
-  for (const std::string& path : paths) plansLeft += IsPlan(path) ? 1 : 0;
+  for (const std::string& path : paths) plansLeft += IsPlanFileName(path) ? 1 : 0;
   // Set by Yes to All or No to All: the answer to every later question.
   bool answeredAll = false;
   TOverwriteAnswer answerToAll = TOverwriteAnswer::No;
@@ -111,7 +106,7 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
   };
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
-    if (!IsPlan(path)) {
+    if (!IsPlanFileName(path)) {
       report.Outcome = TEntryOutcome::NotAPlan;
       continue;
     }

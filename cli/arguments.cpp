@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/batch.h"
-#include "core/text.h"
+#include "platform/filenames.h"
 #include "platform/files.h"
 
 namespace skarvel {
@@ -56,9 +56,10 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
         const std::string folder = EndsInSeparator(arg) ? arg : arg + kFolderSeparator;
         std::vector<std::string> plans;
         for (std::string& name : FindFiles(folder, "*"))
-          if (UpperCase(ExtractFileExt(name)) == ".PLN") plans.push_back(std::move(name));
+          if (IsPlanFileName(name)) plans.push_back(std::move(name));
         found = SortedPaths(folder, std::move(plans));
-        if (found.empty()) errors.push_back(arg + ": no flight plans (.pln) in this folder");
+        if (found.empty())
+          errors.push_back(arg + ": no flight plans (" + kPlanExtensions + ") in this folder");
       } else {
         found.push_back(arg);
         named = kind != TPathKind::Nothing;

@@ -27,8 +27,10 @@ const char kUsage[] =
 
 const char kHelp[] =
     "\n"
-    "Converts flight plans (.pln) into route files (.rte), one route file per plan, named after\n"
-    "the plan with the extension .rte.\n"
+    "Converts flight plans into route files (.rte), one route file per plan, named after the\n"
+    "plan with the extension .rte. Plans: .pln (key=value or XML: FS2004, FSX, Prepar3D, MSFS),\n"
+    ".lnmpln (Little Navmap), .fms (X-Plane) and .fpl (Garmin); the format is told by the\n"
+    "plan's content.\n"
     "\n"
     "  -o DIR       write the route files into DIR (default: each plan's own folder)\n"
     "  -f, --force  replace existing route files without asking\n"
@@ -36,10 +38,10 @@ const char kHelp[] =
     "  --help       show this text\n"
     "  --version    show the program's version\n"
     "\n"
-    "A FILE that is a folder stands for the plans in it (.pln in any letter case, sorted by name,\n"
-    "not in its subfolders), so a batch need not fit on one command line. On Windows\n"
-    "skarvel-convert expands \"*\" and \"?\" itself: *.pln converts the plans in the current\n"
-    "folder, sorted by name; a pattern or folder that gives no plan is an error.\n"
+    "A FILE that is a folder stands for the plans in it (those four extensions in any letter\n"
+    "case, sorted by name, not in its subfolders), so a batch need not fit on one command line.\n"
+    "On Windows skarvel-convert expands \"*\" and \"?\" itself: *.pln converts the .pln plans in\n"
+    "the current folder, sorted by name; a pattern or folder that gives no plan is an error.\n"
     "\n"
     "An existing route file is replaced only with -f or after a Yes on the terminal (\"all\" or\n"
     "\"none\" answers for the rest of the plans too); without a terminal it is kept and the plan\n"
@@ -174,7 +176,7 @@ int ConvertFiles(const TOptions& options) {
     anyPlan = anyPlan || report.Outcome != TEntryOutcome::NotAPlan;
     switch (report.Outcome) {
       case TEntryOutcome::NotAPlan:
-        PrintLine(report.Path + ": not a flight plan (.pln), skipped");
+        PrintLine(report.Path + ": not a flight plan (" + kPlanExtensions + "), skipped");
         break;
       case TEntryOutcome::Failed:
         PrintLine(report.Path + ": " + report.Reason);

@@ -1,9 +1,14 @@
-// A plan's bytes, in either format, into the lines of one route file.
+// A plan's bytes, in any of the formats read, into the lines of one route file.
 #include "core/plan.h"
 
+#include <cstring>
 #include <utility>
 
 #include "core/convert.h"
+#include "core/fmsplan.h"
+#include "core/fplplan.h"
+#include "core/lnmplan.h"
+#include "core/xmldocument.h"
 #include "core/xmlplan.h"
 
 namespace skarvel {
@@ -47,7 +52,22 @@ bool IsXmlPlan(std::string_view bytes) {
 
 bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom) {
   if (IsXmlPlan(bytes)) {
-    ConvertXmlPlan(std::move(bytes), output);
+    // The root element tells the planners' XML plans apart; anything else is read as a .pln.
+    const TXmlDocument document(std::move(bytes));
+    const char* root = document.Root().name();
+    if (std::strcmp(root, "LittleNavmap") == 0)
+      ConvertLnmPlan(document, output);
+    else if (std::strcmp(root, "flight-plan") == 0)
+      ConvertFplPlan(document, output);
+    else
+      ConvertXmlPlan(document, output);
+    return true;
+  }
+  // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
+  if (IsFmsPlan(bytes)) {
+    ConvertFmsPlan(bytes, output);
     return true;
   }
   TLineList plan;

@@ -1,4 +1,4 @@
-// A plan's bytes, in either format, into the lines of one route file.
+// A plan's bytes, in any of the formats read, into the lines of one route file.
 #pragma once
 
 #include <string>
@@ -12,9 +12,12 @@ namespace skarvel {
 // UTF-16 LE or BE) and XML white space, is "<"; also "<" in UTF-16 without a mark. Anything else is a key=value plan.
 bool IsXmlPlan(std::string_view bytes);
 
-// Converts one plan's bytes into route lines appended to output (expected empty). A key=value
-// plan goes through ConvertPlan exactly as its lines would: false when it has too few waypoints.
-// An XML plan gives true or throws EPlanError saying why it cannot be converted. Either format
+// Converts one plan's bytes into route lines appended to output (expected empty), telling the
+// format by the content: an XML plan by its root element (LittleNavmap: a Little Navmap plan,
+// flight-plan: a Garmin plan, any other: an XML .pln), an X-Plane plan by its first line
+// (IsFmsPlan), anything else is a key=value plan. A key=value plan goes through ConvertPlan
+// exactly as its lines would: false when it has too few waypoints. The other formats give true
+// or throw EPlanError saying why the plan cannot be converted. Either format
 // throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
 // so that a large plan is not held twice while it is converted.
 // blockRoom is handed to ConvertPlan for a key=value plan's block text.

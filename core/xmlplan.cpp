@@ -4,17 +4,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/route.h"
 #include "core/text.h"
+#include "core/xmldocument.h"
 #include "core/xmltext.h"
 
 namespace skarvel {
@@ -197,134 +194,9 @@ bool ConvertDecimalDegrees(std::string_view text, bool latitude, std::string& re
 
 // ---- The plan ----------------------------------------------------------------------------
 
-// Shown inside a message: at most 60 bytes, control characters as "?".
-std::string Shown(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  std::string shown(text.substr(0, kShown));
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
-  if (text.size() > kShown) shown += "...";
-  return shown;
-}
-
-bool HasControlCharacter(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
-
-// pugixml leaves references and line ends alone (we resolve them ourselves, so that an unknown
-// entity fails the plan) and keeps the text of an element in the element, which halves the
-// nodes of a plan.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_embed_pcdata;
-
-const char* ParseProblem(pugi::xml_parse_status status) {
-  switch (status) {
-    case pugi::status_unrecognized_tag:
-      return "a tag that is not understood";
-    case pugi::status_bad_pi:
-      return "bad processing instruction or declaration";
-    case pugi::status_bad_comment:
-      return "bad comment";
-    case pugi::status_bad_cdata:
-      return "bad CDATA section";
-    case pugi::status_bad_doctype:
-      return "bad document type declaration";
-    case pugi::status_bad_pcdata:
-      return "bad text";
-    case pugi::status_bad_start_element:
-      return "bad start tag";
-    case pugi::status_bad_attribute:
-      return "bad attribute";
-    case pugi::status_bad_end_element:
-      return "bad end tag";
-    case pugi::status_end_element_mismatch:
-      return "end tag does not match";
-    case pugi::status_no_document_element:
-      return "no root element";
-    default:
-      return "not understood";
-  }
-}
-
-// ---- The document's memory ----------------------------------------------------------------
-
-// pugixml's memory, counted, so that a document may take only a share of its plan's size: a node
-// costs pugixml some 64 bytes, and a file of nothing but empty elements ("<a/>", 4 bytes) would
-// otherwise cost sixteen times its size. Real plans need less than three times theirs.
-constexpr std::size_t kDocumentShare = 4, kDocumentAllowance = std::size_t{1} << 20;
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);  // the block's size, aligned
-thread_local std::size_t DocumentUsed = 0;
-thread_local std::size_t DocumentLimit = SIZE_MAX;
-thread_local bool DocumentRefused = false;
-
-void* AllocateDocument(std::size_t size) {
-  if (size > DocumentLimit - std::min(DocumentLimit, DocumentUsed)) {
-    DocumentRefused = true;
-    return nullptr;
-  }
-  void* block = std::malloc(size + kBlockHeader);
-  if (block == nullptr) return nullptr;
-  *static_cast<std::size_t*>(block) = size;
-  DocumentUsed += size;
-  return static_cast<char*>(block) + kBlockHeader;
-}
-
-void FreeDocument(void* memory) {
-  if (memory == nullptr) return;
-  char* const block = static_cast<char*>(memory) - kBlockHeader;
-  DocumentUsed -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-// Puts pugixml's memory through the two functions above, before the first document exists.
-void CountDocumentMemory() {
-  static const bool counted =
-      (pugi::set_memory_management_functions(AllocateDocument, FreeDocument), true);
-  (void)counted;
-}
-
-// While it lives, documents may take no more than limit bytes more than they hold already.
-class TDocumentBudget {
- public:
-  explicit TDocumentBudget(std::size_t limit) {
-    DocumentLimit = DocumentUsed + limit;
-    DocumentRefused = false;
-  }
-  ~TDocumentBudget() { DocumentLimit = SIZE_MAX; }
-  TDocumentBudget(const TDocumentBudget&) = delete;
-  TDocumentBudget& operator=(const TDocumentBudget&) = delete;
-  static bool Refused() { return DocumentRefused; }
-};
-
-[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
-  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
-}
-
 class TXmlPlan {
  public:
-  // nulLine: the line of a NUL byte the plan's bytes were cut at, or 0.
-  TXmlPlan(std::string bytes, std::size_t nulLine)
-      : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
-    // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
-    pugi::xml_parse_result parsed;
-    {
-      const TDocumentBudget budget(kDocumentShare * Text.size() + kDocumentAllowance);
-      parsed = Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions,
-                                            pugi::encoding_utf8);
-      if (parsed.status == pugi::status_out_of_memory && TDocumentBudget::Refused())
-        throw EPlanError("not a flight plan: more XML elements and attributes than any plan of "
-                         "its size holds");
-    }
-    if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-    // A document cut short by a NUL byte is named by it; one complete before it (a file padded
-    // with zeros) is read as before.
-    if (!parsed && nulLine != 0) NotWellFormed(nulLine, "a NUL byte, which XML does not allow");
-    if (!parsed)
-      NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
-                    ParseProblem(parsed.status));
-    CheckWellFormed();
-  }
+  explicit TXmlPlan(const TXmlDocument& document) : Document(document) {}
 
   void Convert(TLineList& output);
 
@@ -334,94 +206,19 @@ class TXmlPlan {
     std::size_t Position;  // among all ATCWaypoint entries, from 1
   };
 
-  void CheckWellFormed() const;
-  std::size_t LineOf(const char* inText) const {
-    return Breaks.LineAt(static_cast<std::size_t>(inText - Text.data()));
-  }
   std::string Ident(const TEntry& entry) const;
   std::string Kind(const TEntry& entry) const;
-  static std::string Value(xml_node element);
-  static std::string Attribute(xml_node element, const char* name);
+  static std::string Value(xml_node element) { return TXmlDocument::Value(element); }
+  static std::string Attribute(xml_node element, const char* name) {
+    return TXmlDocument::Attribute(element, name);
+  }
   void ReadPoint(const TEntry& entry, TWayPoint& point) const;
   void ReadAirport(bool departure, const std::string& id, const TEntry* entry,
                    TWayPoint& point) const;
 
-  std::string Text;  // the plan as UTF-8, parsed in place: the document's names and values
-  TLineBreaks Breaks;
-  pugi::xml_document Document;
+  const TXmlDocument& Document;
   xml_node Plan;
 };
-
-// References are checked in every value of the plan, used or not: a plan that refers to an
-// entity XML does not define is no XML plan, and its text would be guessed at.
-void TXmlPlan::CheckWellFormed() const {
-  const xml_node root = Document.document_element();
-  std::string resolved, why;
-  std::size_t bad = 0;
-  std::vector<std::pair<const char*, const char*>> names;  // an element's attributes
-  auto check = [&](const char* value, bool attribute) {
-    if (*value && !ResolveReferences(value, attribute, resolved, bad, why))
-      NotWellFormed(LineOf(value + bad), why);
-  };
-
-  for (xml_node node = root.next_sibling(); node; node = node.next_sibling())
-    if (node.type() == pugi::node_element)
-      NotWellFormed(LineOf(node.name()), "a second root element");
-
-  // Every node once, in document order, without recursion: plans may nest deeply.
-  xml_node node = root;
-  while (node) {
-    if (node.type() == pugi::node_element) {
-      check(node.value(), false);  // the element's own text
-      names.clear();
-      for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-        check(a.value(), true);
-        names.emplace_back(a.name(), a.value());
-      }
-      if (names.size() > 1) {
-        std::sort(names.begin(), names.end(),
-                  [](const auto& x, const auto& y) { return std::strcmp(x.first, y.first) < 0; });
-        for (std::size_t i = 1; i < names.size(); ++i)
-          if (std::strcmp(names[i - 1].first, names[i].first) == 0)
-            NotWellFormed(LineOf(names[i].second),
-                          "attribute " + Shown(names[i].first) + " given twice");
-      }
-    } else if (node.type() == pugi::node_pcdata) {
-      check(node.value(), false);
-    }
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && node != root && !node.next_sibling()) node = node.parent();
-    if (!node || node == root) break;
-    node = node.next_sibling();
-  }
-}
-
-// The element's text, references resolved, trimmed; "" for a missing element.
-std::string TXmlPlan::Value(xml_node element) {
-  if (!element) return {};
-  std::string text, part, why;
-  std::size_t bad;
-  ResolveReferences(element.value(), false, text, bad, why);  // checked when the plan was read
-  for (xml_node child = element.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_pcdata) {
-      ResolveReferences(child.value(), false, part, bad, why);
-      text += part;
-    } else if (child.type() == pugi::node_cdata) {
-      text += child.value();
-    }
-  }
-  return std::string(TrimXml(text));
-}
-
-std::string TXmlPlan::Attribute(xml_node element, const char* name) {
-  std::string text, why;
-  std::size_t bad;
-  ResolveReferences(element.attribute(name).value(), true, text, bad, why);
-  return std::string(TrimXml(text));
-}
 
 std::string TXmlPlan::Ident(const TEntry& entry) const {
   std::string ident = Value(entry.Node.child("ICAO").child("ICAOIdent"));
@@ -492,7 +289,7 @@ void TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* 
 }
 
 void TXmlPlan::Convert(TLineList& output) {
-  const xml_node root = Document.document_element();
+  const xml_node root = Document.Root();
   if (std::strcmp(root.name(), "SimBase.Document") != 0)
     throw EPlanError("not a flight plan: the root element is not SimBase.Document");
   Plan = root.child("FlightPlan.FlightPlan");
@@ -597,18 +394,12 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
 }
 
 void ConvertXmlPlan(std::string bytes, TLineList& output) {
-  CountDocumentMemory();
-  // Text in a single-byte encoding or UTF-8 ends at a NUL byte, as a key=value plan's does; UTF-16
-  // holds NUL bytes by nature.
-  const std::string_view start = std::string_view(bytes).substr(0, 2);
-  std::size_t nulLine = 0;
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string::npos && start != "\xFF\xFE" && start != "\xFE\xFF" &&
-      start != std::string_view("<\0", 2) && start != std::string_view("\0<", 2)) {
-    nulLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
-    bytes.resize(nul);
-  }
-  TXmlPlan(std::move(bytes), nulLine).Convert(output);
+  const TXmlDocument document(std::move(bytes));
+  ConvertXmlPlan(document, output);
+}
+
+void ConvertXmlPlan(const TXmlDocument& document, TLineList& output) {
+  TXmlPlan(document).Convert(output);
 }
 
 }  // namespace skarvel

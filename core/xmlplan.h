@@ -9,6 +9,8 @@
 
 namespace skarvel {
 
+class TXmlDocument;
+
 // One coordinate of an XML plan in route-file form: N53° 38' 1.22" (the degree mark may also be
 // "*"), N54* 16.82' and signed decimal degrees such as -130.444678 give N53.634, N54.280 and
 // W130.445. latitude: N or S, at most 90 degrees; otherwise E or W, at most 180. The fraction is
@@ -25,5 +27,7 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point);
 // Appends the route file's lines for an XML plan's bytes to output (expected empty). Throws
 // EPlanError saying what is wrong when the plan gives no route; output is then left as it was.
 void ConvertXmlPlan(std::string bytes, TLineList& output);
+// The same for a document already read (core/xmldocument.h).
+void ConvertXmlPlan(const TXmlDocument& document, TLineList& output);
 
 }  // namespace skarvel

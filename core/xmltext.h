@@ -18,6 +18,10 @@ namespace skarvel {
 // ("not a well-formed XML plan (line N: ...)"). Valid UTF-8 is kept as it is, in place.
 std::string XmlPlanToUtf8(std::string bytes);
 
+// The length of the valid UTF-8 sequence at text[i] (no overlong forms, surrogates or code
+// points above U+10FFFF), or 0 when there is none.
+std::size_t Utf8Length(std::string_view text, std::size_t i);
+
 // Where a text's lines break, one bit per byte: the line of an offset stays known after a
 // parser has written into the text.
 class TLineBreaks {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/text.h"
+
 namespace skarvel {
 
 namespace {
@@ -45,6 +47,15 @@ std::string ExtractFileExt(std::string_view path) {
   const std::size_t at = LastSeparator(path);
   if (at != std::string_view::npos && at > dot) return {};
   return std::string(path.substr(dot));
+}
+
+const char kPlanExtensions[] = ".pln, .lnmpln, .fms, .fpl";
+
+bool IsPlanFileName(std::string_view path) {
+  // Exact after upper-casing; the format itself is told by the plan's content.
+  const std::string extension = UpperCase(ExtractFileExt(path));
+  return extension == ".PLN" || extension == ".LNMPLN" || extension == ".FMS" ||
+         extension == ".FPL";
 }
 
 }  // namespace skarvel

@@ -27,4 +27,11 @@ std::string ExtractFileName(std::string_view path);
 // the part from the last "." on when no separator follows it, dot included; empty otherwise.
 std::string ExtractFileExt(std::string_view path);
 
+// True for the name of a plan the batch converts: the extension (ExtractFileExt) is one of
+// kPlanExtensions, in any letter case. ".plnx" and a folder "x.pln/" are none.
+bool IsPlanFileName(std::string_view path);
+
+// The extensions of the plans read, as said to a user: ".pln, .lnmpln, .fms, .fpl".
+extern const char kPlanExtensions[];
+
 }  // namespace skarvel

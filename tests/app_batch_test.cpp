@@ -167,6 +167,35 @@ TEST_F(BatchTest, ConfirmedOverwriteReplacesTheBytesAndLeavesNoTemporaryFile) {
             fs::perms::owner_read | fs::perms::owner_write);  // the replaced file's mode stays
 }
 
+// Every planner's plan is a plan, in any letter case, and its content tells its format: an X-Plane
+// plan named .fpl converts, a broken one fails with its line. A.pln and A.fms give one route file.
+TEST_F(BatchTest, PlansOfEveryPlannerConvertByTheirContent) {
+  const std::string data = SKARVEL_TEST_DATA "/planners/";
+  const std::string fms = ReadBytes(data + "EDDM-LOWW-xp.fms");
+  const Names paths = {
+      Plan("A.pln"),
+      Plan("A.fms", fms),
+      Plan("L.LNMPLN", ReadBytes(data + "EDDM-LOWW-lnm.lnmpln")),
+      Plan("G.Fpl", ReadBytes(data + "EDDM-LOWW-garmin.fpl")),
+      Plan("X.fpl", fms),
+      Plan("bad.FMS", "I\n1100 Version\nNUMENR 1\n"),
+      Plan("n.fmsx", fms),
+  };
+  TScriptedUser user(OutFolder());
+  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Written,
+                                                 O::Written, O::Failed, O::NotAPlan}));
+  EXPECT_EQ(user.Messages,
+            Names{Joined({"Finished!", "",
+                          "A.fms: A.rte was already written from " + paths[0] + " in this batch",
+                          "bad.FMS: line 3: the plan gives 1 waypoint here but has 0 waypoint "
+                          "lines"})});
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"A.rte", "G.rte", "L.rte", "X.rte"}));
+  for (const char* name : {"A.rte", "L.rte", "X.rte"})
+    EXPECT_EQ(ReadBytes(OutFile(name)), kSampleRoute) << name;
+  EXPECT_EQ(ReadBytes(OutFile("G.rte")), ReadBytes(data + "EDDM-LOWW-garmin.rte"));
+}
+
 // Two plans of one base name, or one plan given twice, would give one route file: the first
 // plan's route stays, the second fails and nothing is asked about the file of this batch.
 TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {

@@ -204,7 +204,7 @@ TEST_F(CliTest, FilesThatAreNoPlansAreNotedAndSkipped) {
   WriteBytes(Dir / "notes.txt", kSamplePlan);
   const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln), skipped\n");
+  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
 }
 
@@ -239,8 +239,26 @@ TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
   fs::remove(Dir / "out" / "EDDM-LOWW.rte");
   const TRun none = Convert(Dir.Path, {"-o", "out", "plans/folder.pln", "EDDM-LOWW.pln"});
   EXPECT_EQ(none.Status, 1);
-  EXPECT_EQ(none.Err, "plans/folder.pln: no flight plans (.pln) in this folder\n");
+  EXPECT_EQ(none.Err,
+            "plans/folder.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\n");
   EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
+}
+
+TEST_F(CliTest, AFolderTakesThePlansOfEveryPlanner) {
+  const fs::path data = SKARVEL_TEST_DATA "/planners";
+  fs::create_directory(Dir / "plans");
+  for (const char* name : {"kinds-kv.pln", "kinds-lnm.lnmpln", "kinds-1100.fms", "kinds-utf16.fpl"})
+    fs::copy_file(data / name, Dir / "plans" / name);
+  fs::copy_file(data / "kinds-v3.fms", Dir / "plans" / "V3.FMS");
+  WriteBytes(Dir / "plans" / "notes.fms.txt", kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"-o", "out", "plans"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  const Names routes{"V3.rte", "kinds-1100.rte", "kinds-kv.rte", "kinds-lnm.rte",
+                     "kinds-utf16.rte"};
+  EXPECT_EQ(NamesIn(Dir / "out"), routes);
+  for (const std::string& name : routes)
+    EXPECT_EQ(ReadBytes(Dir / "out" / name), ReadBytes(data / "kinds.rte")) << name;
 }
 
 TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
@@ -269,11 +287,11 @@ TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
       {{"nothere.txt"}, "nothere.txt: no such file\n"},
       {{""}, "\"\": no such file\n"},
       {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
-      {{"notes.txt"}, "notes.txt: not a flight plan (.pln), skipped\n"},
+      {{"notes.txt"}, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
       {{"loop.pln"}, "loop.pln: too many levels of symbolic links\n"},  // a link to itself
       {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
-       "out: no flight plans (.pln) in this folder\nnotes.txt: not a flight plan (.pln), "
-       "skipped\n"},
+       "out: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\nnotes.txt: not a flight "
+       "plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
   };
   for (const auto& c : cases) {
     const TRun run = Convert(Dir.Path, c.args);

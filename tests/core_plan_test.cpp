@@ -59,6 +59,21 @@ TEST(ConvertPlanBytes, KeyValuePlanGivesWhatItsLinesGive) {
   EXPECT_EQ(tooFew.Text(), "Converted by Skarvel\r\n\r\n");
 }
 
+// A plan's text ends at a NUL byte in every format but UTF-16: what follows one (zeros a crash left,
+// the NUL a reader stopped at) changes no route.
+TEST(ConvertPlanBytes, TextEndsAtANulByteInEveryFormat) {
+  const std::string planners = SKARVEL_TEST_DATA "/planners/";
+  for (const char* name : {"kinds-1100.fms", "kinds-v3.fms", "kinds-kv.pln", "kinds-lnm.lnmpln",
+                           "kinds-xml.pln"}) {
+    const std::string bytes = ReadBytes(planners + name);
+    TLineList whole, padded;
+    ASSERT_TRUE(ConvertPlanBytes(bytes, whole)) << name;
+    ASSERT_TRUE(ConvertPlanBytes(bytes + std::string(3, '\0') + "x=1\r\n", padded)) << name;
+    EXPECT_EQ(padded.Text(), whole.Text()) << name;
+    EXPECT_EQ(whole.Text(), ReadBytes(planners + "kinds.rte")) << name;
+  }
+}
+
 // Whatever a plan holds, converting it takes at most eight times its size and a few megabytes:
 // an XML plan of nothing but elements is refused before it costs more, and lines, however short,
 // cost four bytes each. Peaks measured in a child, each above the plan's own bytes.

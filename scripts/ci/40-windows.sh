@@ -127,7 +127,7 @@ printf '%s: route file exists (use -f to replace it)\n' 'sub\D.Pln' 'sub\c.pln' 
 cmdrun 'sub' >"$tmp/said.txt" && fail "a folder argument: existing route files were not reported"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "a folder argument from cmd.exe"
 printf '%s\n' '*.xyz: no file matches' 'x\*.pln: no file matches' \
-  'dir.pln: no flight plans (.pln) in this folder' >"$tmp/expected.txt"
+  'dir.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder' >"$tmp/expected.txt"
 cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match nothing passed"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
 echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
@@ -157,6 +157,38 @@ compare_xml() {
 }
 compare_xml "$product"
 
+# The other planners' plans likewise, through a folder argument: one route in six plans of four
+# formats, each planner's plan of the example route, and broken plans that fail alike.
+mkdir "$tmp/planners" "$tmp/planners-linux"
+cp tests/data/planners/*.{pln,lnmpln,fms,fpl} "$tmp/planners/"
+printf 'I\r\n1100 Version\r\nNUMENR 2\r\n' >"$tmp/planners/broken.FMS"
+printf '<LittleNavmap><Flightplan/></LittleNavmap>' >"$tmp/planners/broken.lnmpln"
+printf '<flight-plan><waypoint-table/><route><route-point/></route></flight-plan>' \
+  >"$tmp/planners/broken.Fpl"
+planner_reasons() { tr -d '\r' | sed -E 's/^.*[\\/]([^\\/:]*\.(pln|lnmpln|fms|fpl): )/\1/I' | sort; }
+build/cli/skarvel-convert -f -o "$tmp/planners-linux" "$tmp/planners" 2>&1 |
+  planner_reasons >"$tmp/planners-linux.txt" || true
+plannercount=$(find "$tmp/planners-linux" -name '*.rte' | wc -l)
+[[ $plannercount -eq 9 ]] || fail "the native converter wrote $plannercount of 9 planners' route files"
+[[ $(wc -l <"$tmp/planners-linux.txt") -eq 3 ]] ||
+  fail "planners' plans failed: $(cat "$tmp/planners-linux.txt")"
+for route in "$tmp"/planners-linux/kinds-*.rte; do
+  cmp -s "$route" tests/data/planners/kinds.rte || fail "$route differs from kinds.rte"
+done
+# compare_planners BUILD: that build's converter on the planners' folder, in the current prefix.
+compare_planners() {
+  rm -rf "$tmp/planners-windows"
+  mkdir "$tmp/planners-windows"
+  "$wine" "$1/cli/skarvel-convert.exe" -f -o "$(winpath "$tmp/planners-windows")" \
+    "$(winpath "$tmp/planners")" 2>&1 | planner_reasons >"$tmp/planners-windows.txt" || true
+  diff -r "$tmp/planners-linux" "$tmp/planners-windows" ||
+    fail "planners' route files differ between Linux and $1"
+  diff -u "$tmp/planners-linux.txt" "$tmp/planners-windows.txt" ||
+    fail "planners' plans fail differently in $1"
+  echo "40-windows: $plannercount planners' route files byte-identical between Linux and $1, 3 failures alike"
+}
+compare_planners "$product"
+
 # The converter's own mistakes on Windows: an argument that names nothing, a device, a run
 # without a plan, two plans for one route file.
 mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
@@ -175,7 +207,7 @@ check_cli() {
 }
 check_cli 'nothere.txt: no such file' nothere.txt
 check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
-check_cli 'notes.txt: not a flight plan (.pln), skipped' notes.txt
+check_cli 'notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 # A UTF-16 text (NULs do not end it) beyond 256 MB: refused once that much is read.
 printf '\xFF\xFE' >"$tmp/cli/huge.pln"
@@ -191,4 +223,5 @@ if [[ "$arch" != win64 ]]; then
   wine_session_start "$tmp/win64" || fail "no Wine session (win64)"
   compare_converter build-win64
   compare_xml build-win64
+  compare_planners build-win64
 fi

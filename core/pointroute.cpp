@@ -1,0 +1,84 @@
+// The route file of a plan that gives every point with its position.
+#include "core/pointroute.h"
+
+#include <string>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/route.h"
+#include "core/text.h"
+#include "core/xmldocument.h"
+#include "core/xmlplan.h"
+
+namespace skarvel {
+
+namespace {
+
+void CheckWritten(const TWayPoint& point) {
+  if (HasControlCharacter(point.Ident))
+    throw EPlanError("waypoint \"" + Shown(point.Ident) +
+                     "\" has a control character in its ident");
+  if (HasControlCharacter(point.Airway))
+    throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
+                     " has a control character");
+}
+
+void CheckAirport(const TWayPoint& point, bool departure) {
+  if (point.Kind != kAirport)
+    throw EPlanError(std::string(departure ? "the first" : "the last") + " waypoint, " +
+                     Shown(point.Ident) + ", is no airport: a route file " +
+                     (departure ? "starts" : "ends") + " at an airport");
+  // An airport's block says DIRECT or "-" whatever its airway: only its ident is written.
+  if (HasControlCharacter(point.Ident))
+    throw EPlanError(std::string(departure ? "departure" : "destination") + " airport \"" +
+                     Shown(point.Ident) + "\" has a control character in its ident");
+}
+
+}  // namespace
+
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+bool ConvertDecimalCoordinate(std::string_view text, bool latitude, std::string& result) {
+  return IsDecimalNumber(text) && ConvertXmlCoordinate(text, latitude, result);
+}
+
+void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
+  if (points.size() < 2) throw EPlanError("fewer than two waypoints");
+  const TWayPoint& departure = points.front();
+  const TWayPoint& destination = points.back();
+  CheckAirport(departure, true);
+  CheckAirport(destination, false);
+
+  // Every check comes before the first line goes to output.
+  TBlockList blocks;
+  blocks.Text.reserve(512 + 64 * points.size());
+  WriteAirportBlock(blocks, departure, true);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    if (points[i].Kind == kAirport) continue;  // airports between the ends are not written
+    CheckWritten(points[i]);
+    WriteEnrouteBlock(blocks, points[i]);
+  }
+  WriteAirportBlock(blocks, destination, false);
+
+  output.Add("Converted by Skarvel");
+  output.Add("");
+  output.Add(IntToStr(blocks.Count));
+  output.Add("");
+  // One item: saving adds one more CR LF, the route file's last empty line.
+  output.Add(std::move(blocks.Text));
+}
+
+}  // namespace skarvel

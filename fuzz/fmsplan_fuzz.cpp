@@ -1,0 +1,26 @@
+// Any bytes as an X-Plane plan: a complete route text in UTF-8 with whole lines, or a reason.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/errors.h"
+#include "core/fmsplan.h"
+#include "core/linelist.h"
+#include "route_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace skarvel;
+  TLineList route;
+  try {
+    ConvertFmsPlan(std::string_view(reinterpret_cast<const char*>(data), size), route);
+    if (!fuzz::IsRouteText(route.Text())) std::abort();
+  } catch (const EPlanError& e) {
+    if (!route.Empty() || std::string_view(e.what()).empty()) std::abort();
+  } catch (const EOverflow& e) {
+    if (!route.Empty()) std::abort();
+  } catch (const EInvalidOp& e) {
+    if (!route.Empty()) std::abort();
+  }
+  return 0;
+}
