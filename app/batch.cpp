@@ -24,9 +24,10 @@ std::string WithFinalSeparator(std::string folder) {
   return folder;
 }
 
-// Why one plan yielded no route file, in the words of the error that stopped it.
+// Why one plan yielded no route file, in the words of the error that stopped it. A request for
+// more than the address space holds (a string past its max_size, as a 32-bit program meets at
+// 2 GB) is memory running out too, not a message of the C++ library's.
 std::string ReasonOf(const std::exception& e) {
-  // A size beyond what the library can hold is memory too; its own text means nothing to a user.
   if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
       dynamic_cast<const std::length_error*>(&e) != nullptr)
     return "not enough memory";

@@ -248,6 +248,8 @@ int ConvertStandardStreams() {
     reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom));
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
+  } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
+    reason = "not enough memory";
   } catch (const EFileError& e) {
     reason = e.Reason();
   }

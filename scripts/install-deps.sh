@@ -12,7 +12,8 @@ for arg in "$@"; do
 done
 if [[ $(id -u) -ne 0 ]]; then exec sudo bash "$0" "$@"; fi
 export DEBIAN_FRONTEND=noninteractive
-# The product is a 32-bit Windows program; Wine's 32-bit loader is an i386 package.
+# The product is a 32-bit Windows program; Wine's 32-bit loader and the libraries of the
+# 32-bit Linux build are i386 packages.
 if ! $linux_only; then
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 fi
@@ -30,7 +31,15 @@ windows_packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine64 wine32:i386 fonts-wine
 )
-if ! $linux_only; then packages+=("${windows_packages[@]}"); fi
+# The product's 32-bit code as i686 Linux code under qemu-user (scripts/ci/35-linux-i686.sh):
+# the multilib compilers and the i386 libraries the core, the batch and their tests link.
+i686_packages=(
+  gcc-multilib g++-multilib qemu-user libgtest-dev:i386 libpugixml-dev:i386 libsqlite3-dev:i386
+)
+# Debian's own checks of the package (scripts/ci/70-packages.sh): lintian, the AppStream and
+# desktop-entry validators, man to show the manual pages.
+package_checks=(lintian appstream desktop-file-utils man-db)
+if ! $linux_only; then packages+=("${windows_packages[@]}" "${i686_packages[@]}" "${package_checks[@]}"); fi
 
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"

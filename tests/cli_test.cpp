@@ -103,11 +103,14 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
     ::close(toChild);
     toChild = -1;
   }
-  // Feeds standard input and drains both outputs together, so that no pipe fills up.
+  // Feeds standard input and drains both outputs together, so that no pipe fills up. A program
+  // may stay silent for long: under an emulator, memory runs out only at the end of the 32-bit
+  // address space (qemu-user does not apply RLIMIT_AS to its guest), 2 GB of input later.
+  constexpr int kSilenceMs = 120000;
   struct pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
   std::string* sinks[2] = {&run.Out, &run.Err};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (::poll(fds, 3, 10000) <= 0) break;
+    if (::poll(fds, 3, kSilenceMs) <= 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];

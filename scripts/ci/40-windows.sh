@@ -2,12 +2,13 @@
 # Windows builds: the i686 product and an x86_64 twin, both with warnings as errors. The i686
 # executables are inspected and run in a 32-bit Wine prefix in a headless X server (version
 # information, file operations, the converter and its command-line habits); the x86_64
-# converter runs in a 64-bit prefix. Both converters must agree with the native build.
+# converter runs in a 64-bit prefix. Both converters must agree with the native build. Where the
+# kernel runs no 32-bit programs the x86_64 executables take the i686 ones' place.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
-# Where 32-bit programs cannot run this fails here, before any build, saying why.
-arch=$(product_arch 40-windows) || exit 1
+# Where 32-bit programs cannot run, the 64-bit executables stand in, and one line says why.
+arch=$(product_arch 40-windows)
 product=build-$arch
 
 source scripts/lib/product.sh
@@ -224,4 +225,7 @@ if [[ "$arch" != win64 ]]; then
   compare_converter build-win64
   compare_xml build-win64
   compare_planners build-win64
+  note_32bit "Windows executables (converter, files, version information): ran under 32-bit Wine"
+else
+  wine32_check || note_32bit "Windows executables (converter, files, version information): NOT run as 32-bit, the 64-bit twins ran under 64-bit Wine instead: $wine32_reason"
 fi

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The 32-bit Windows window in a 32-bit Wine prefix in a headless X server: caption, client
 # size, the folder box and setting.ini, drops through OLE, the overwrite question, the folder
-# browser, a read-only folder.
+# browser, a read-only folder. Where the kernel runs no 32-bit programs, the 64-bit window
+# stands in.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
-# Where 32-bit programs cannot run this fails here, saying why.
-arch=$(product_arch 60-gui-windows) || exit 1
+# Where 32-bit programs cannot run, the 64-bit window stands in, and one line says why.
+arch=$(product_arch 60-gui-windows)
 build=build-$arch
 
 fail() { echo "60-gui-windows: $*" >&2; exit 1; }
@@ -248,4 +249,9 @@ if chattr +i "$ro" 2>/dev/null; then
   echo "60-gui-windows: read-only folder gives \"$message\""
 else
   echo "60-gui-windows: read-only folder not checked (chattr +i needs root on ext2/3/4)"
+fi
+if [[ $arch == win32 ]]; then
+  note_32bit "Windows window (skarvel.exe): ran under 32-bit Wine"
+else
+  wine32_check || note_32bit "Windows window (skarvel.exe): NOT run as 32-bit, the 64-bit one ran under 64-bit Wine instead: $wine32_reason"
 fi

@@ -81,10 +81,44 @@ for lib in libc6 libstdc++6 libqt6widgets6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort >"$tmp/files.txt"
+app_id=$(sed -n 's/^set(SKARVEL_APP_ID "\(.*\)")$/\1/p' cmake/SkarvelVersion.cmake)
 printf '%s\n' ./usr/bin/skarvel ./usr/bin/skarvel-convert ./usr/share/applications/skarvel.desktop \
-  ./usr/share/doc/skarvel/copyright ./usr/share/icons/hicolor/scalable/apps/skarvel.svg \
-  >"$tmp/expected.txt"
+  ./usr/share/doc/skarvel/changelog.gz ./usr/share/doc/skarvel/copyright \
+  ./usr/share/icons/hicolor/scalable/apps/skarvel.svg ./usr/share/man/man1/skarvel-convert.1.gz \
+  ./usr/share/man/man1/skarvel.1.gz "./usr/share/metainfo/$app_id.metainfo.xml" |
+  sort >"$tmp/expected.txt"
 diff -u "$tmp/expected.txt" "$tmp/files.txt" || fail "$deb holds other files"
+
+# Debian's own checks: lintian without an error or a warning (it will not run as root), the
+# AppStream metadata and the desktop entry valid, the changelog's newest entry this version.
+mkdir "$tmp/deb"
+cp "$deb" "$tmp/deb/"
+chmod -R a+rX "$tmp"
+if [[ $(id -u) -eq 0 ]]; then
+  said=$(runuser -u nobody -- lintian "$tmp/deb/${deb##*/}" 2>&1) || fail "lintian failed: $said"
+else
+  said=$(lintian "$tmp/deb/${deb##*/}" 2>&1) || fail "lintian failed: $said"
+fi
+[[ -z $said ]] || fail "lintian on $deb: $said"
+dpkg-deb -x "$deb" "$tmp/deb/root"
+appstreamcli validate --no-net "$tmp/deb/root/usr/share/metainfo/$app_id.metainfo.xml" >"$tmp/said.txt" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$tmp/said.txt")"
+said=$(desktop-file-validate "$tmp/deb/root/usr/share/applications/skarvel.desktop" 2>&1) &&
+  [[ -z $said ]] || fail "desktop-file-validate: $said"
+zcat "$tmp/deb/root/usr/share/doc/skarvel/changelog.gz" | head -1 | grep -qF "skarvel ($version) " ||
+  fail "the changelog's newest entry is not $version: add it to NEWS.md"
+# Each option that skarvel-convert --help lists has its entry in the manual page.
+page() { LC_ALL=C MANWIDTH=100 man --warnings -l -P cat "$tmp/deb/root/usr/share/man/man1/$1.1.gz" 2>&1; }
+page skarvel-convert >"$tmp/page.txt"
+! grep -q '^<standard input>:\|^troff:' "$tmp/page.txt" || fail "skarvel-convert(1): $(grep troff "$tmp/page.txt")"
+"$tmp/deb/root/usr/bin/skarvel-convert" --help | awk '/^  -/ { sub(/^  /, ""); split($0, a, /  +/); print a[1] }' |
+  while read -r option; do
+    grep -qE "^ {7}$(sed 's/[.[*^$]/\\&/g' <<<"$option")( |$)" "$tmp/page.txt" ||
+      fail "skarvel-convert(1) lacks the option \"$option\" of --help"
+  done
+page skarvel >"$tmp/page.txt"
+! grep -q '^<standard input>:\|^troff:' "$tmp/page.txt" || fail "skarvel(1): $(grep troff "$tmp/page.txt")"
+echo "70-packages: lintian says nothing; AppStream metadata, desktop entry, changelog and manual pages pass"
 
 as_root apt-get install -y -o DPkg::Lock::Timeout=300 "./$deb" >"$tmp/apt.txt" 2>&1 ||
   fail "apt-get install failed: $(cat "$tmp/apt.txt")"
@@ -93,6 +127,10 @@ installed || fail "$deb did not install"
 [[ $(skarvel-convert --version) == "skarvel-convert $version" ]] || fail "--version: $(skarvel-convert --version)"
 skarvel-convert - <samples/EDDM-LOWW.pln | cmp -s - tests/data/EDDM-LOWW.rte ||
   fail "the installed skarvel-convert converts the sample differently"
+for name in skarvel-convert skarvel; do
+  [[ $(man -w "$name") == /usr/share/man/man1/$name.1.gz ]] || fail "man $name finds $(man -w "$name" 2>&1)"
+  LC_ALL=C MANWIDTH=100 man -P cat "$name" | grep -q "^ *$name - " || fail "man $name shows no page"
+done
 dpkg-query -L skarvel | sort >"$tmp/owned.txt"
 echo "70-packages: $deb ($(stat -c %s "$deb") bytes) installed; Depends: $depends"
 

@@ -17,3 +17,9 @@ windows_only_imports() {
     esac
   done < <(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p')
 }
+
+# note_32bit TEXT: a line for the end of scripts/test-all.sh, which says how each 32-bit part of
+# the product ran (qemu-i386, 32-bit Wine) or that it did not.
+note_32bit() {
+  if [[ -n ${SKARVEL_32BIT_NOTES:-} ]]; then echo "$*" >>"$SKARVEL_32BIT_NOTES"; fi
+}
