@@ -17,13 +17,6 @@ namespace skarvel {
 
 namespace {
 
-// The folder text as given, with a separator added when it lacks one: "C:\Out" and ROUTE.pln
-// must not give C:\OutROUTE.rte. The empty text stays empty, for the current folder.
-std::string WithFinalSeparator(std::string folder) {
-  if (!folder.empty() && !IsPathSeparator(folder.back())) folder += kFolderSeparator;
-  return folder;
-}
-
 // Why one plan yielded no route file, in the words of the error that stopped it. A request for
 // more than the address space holds (a string past its max_size, as a 32-bit program meets at
 // 2 GB) is memory running out too, not a message of the C++ library's.
@@ -56,55 +49,144 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
   }
 }
 
+// One batch's way from plans to route files. Each plan goes down once: read, convert, one look
+// at its route file's name, then create the file or ask and replace it. The decisions about what
+// stands at the name (a folder fails, a file or a link is asked about, a name written earlier in
+// the batch fails) are all made here; platform/files.h only looks and writes.
+class TBatch {
+ public:
+  TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData)
+      : User(user), Reports(reports), NavData(navData) {}
+
+  // Converts the plan of Reports[index] and writes or groups its route file; the report tells
+  // the outcome, or the group's commit does later. offerAll: see TBatchUser::ConfirmOverwrite.
+  void Take(std::size_t index, bool offerAll) {
+    TEntryReport& report = Reports[index];
+    std::string bytes;
+    try {
+      bytes = ReadPlanFile(report.Path);
+    } catch (const EFileError& e) {
+      report.Reason = e.Reason();  // the plan's name leads its line already
+      return;
+    }
+    report.Reason = ConvertOrWhyNot(std::move(bytes), Route, NavData);
+    if (!report.Reason.empty()) return;
+    const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
+                               StripExtension(ExtractFileName(report.Path)) + ".rte";
+    TRouteFileLook look = LookAtRouteFile(output);
+    if (!MayWrite(look, output, report)) return;
+    std::string identity;
+    // A new file never replaces one that appeared meanwhile: the create itself tells, and then
+    // the name is looked at again and asked about.
+    if (look.Kind == TRouteFileLook::Nothing) {
+      if (CreateNewFileWithLines(Route, output, &identity)) {
+        Remember(identity, report.Path);
+        report.Outcome = TEntryOutcome::Written;
+        return;
+      }
+      look = LookAtRouteFile(output);
+      if (!MayWrite(look, output, report)) return;
+    }
+    if (!MayReplace(output, offerAll)) {
+      report.Outcome = TEntryOutcome::Kept;
+      return;
+    }
+    Replacements.Add(Route, output, &identity);
+    // A file waiting in the group counts as written, under the identity it replaces and the
+    // one it will have.
+    Grouped.push_back({index, look.Identity, identity});
+    Remember(look.Identity, report.Path);
+    Remember(identity, report.Path);
+    if (Replacements.Full()) Commit();
+  }
+
+  // Puts the replacements of the group in place and tells their plans' reports.
+  void Commit() {
+    const std::vector<std::string> errors = Replacements.Commit();
+    for (std::size_t i = 0; i < Grouped.size(); ++i) {
+      TEntryReport& report = Reports[Grouped[i].Report];
+      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
+      report.Reason = errors[i];
+      // A replaced file is a new file, of a new identity.
+      Written.erase(Grouped[i].Replaced);
+      if (!errors[i].empty()) Written.erase(Grouped[i].Identity);
+    }
+    Grouped.clear();
+  }
+
+ private:
+  // Whether what stands at output may be written at all: a folder or a special file fails the
+  // plan (thrown), as does a file this batch wrote already (false, the reason in report).
+  bool MayWrite(const TRouteFileLook& look, const std::string& output, TEntryReport& report) {
+    if (look.Kind == TRouteFileLook::Folder)
+      throw EFileError("write", output, FaultText(TFileFault::FolderAtName));
+    if (look.Kind == TRouteFileLook::Special)
+      throw EFileError("write", output, FaultText(TFileFault::NotRegular));
+    // A second plan of one name would silently take the place of the first one's route.
+    const auto earlier = Written.find(look.Identity);
+    if (look.Identity.empty() || earlier == Written.end()) return true;
+    report.Reason =
+        ExtractFileName(output) + " was already written from " + earlier->second + " in this batch";
+    return false;
+  }
+
+  void Remember(const std::string& identity, const std::string& plan) {
+    if (!identity.empty()) Written.emplace(identity, plan);
+  }
+
+  // The overwrite question, or the answer given for all.
+  bool MayReplace(const std::string& output, bool offerAll) {
+    TOverwriteAnswer answer = AnswerToAll;
+    if (!AnsweredAll) {
+      // "exisiting" is the question's established wording, misspelling included: do not
+      // correct it.
+      answer = User.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
+      if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
+        AnsweredAll = true;
+        AnswerToAll = answer;
+      }
+    }
+    return answer == TOverwriteAnswer::Yes || answer == TOverwriteAnswer::YesToAll;
+  }
+
+  TBatchUser& User;
+  std::vector<TEntryReport>& Reports;
+  TNavData* NavData;
+  TLineList Route;
+  // Set by Yes to All or No to All: the answer to every later question.
+  bool AnsweredAll = false;
+  TOverwriteAnswer AnswerToAll = TOverwriteAnswer::No;
+  // Route files written by this batch, by file identity, with the plan each came from.
+  std::map<std::string, std::string> Written;
+  // Replacements go to the disk in groups; the question is asked before a file joins one.
+  TReplaceGroup Replacements;
+  struct TGrouped {
+    std::size_t Report;
+    std::string Replaced, Identity;  // the identity of the file it replaces, and its own
+  };
+  std::vector<TGrouped> Grouped;  // the files in the group, in order
+};
+
 }  // namespace
 
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route, std::string blockRoom) {
+std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, std::move(blockRoom)))
+    if (!ConvertPlanBytes(std::move(bytes), route, navData))
       return "fewer than two waypoints";
-  } catch (const EOverflow& e) {
-    return e.what();
-  } catch (const EInvalidOp& e) {
-    return e.what();
-  } catch (const EPlanError& e) {
+  } catch (const EError& e) {
     return e.what();
   }
   return {};
 }
 
-std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
-                                              TBatchUser& user) {
-  TLineList route;
+std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
+                                           TNavData* navData) {
   std::vector<TEntryReport> reports;
   reports.reserve(paths.size());
   std::size_t plansLeft = 0;
   for (const std::string& path : paths) plansLeft += IsPlanFileName(path) ? 1 : 0;
-  // Set by Yes to All or No to All: the answer to every later question.
-  bool answeredAll = false;
-  TOverwriteAnswer answerToAll = TOverwriteAnswer::No;
-  // Route files written by this batch, by file identity, with the plan each came from. A file
-  // waiting in the group to be replaced counts as written.
-  std::map<std::string, std::string> written;
-  // Replacements go to the disk in groups; the question is asked before a file joins one.
-  TReplaceGroup replacements;
-  struct TGrouped {
-    std::size_t Report;
-    std::string Output, Identity;  // the identity of the file it replaces
-  };
-  std::vector<TGrouped> grouped;  // the files in the group, in order
-  const auto commit = [&] {
-    const std::vector<std::string> errors = replacements.Commit();
-    for (std::size_t i = 0; i < grouped.size(); ++i) {
-      TEntryReport& report = reports[grouped[i].Report];
-      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
-      report.Reason = errors[i];
-      // A replaced file is a new file, of a new identity.
-      written.erase(grouped[i].Identity);
-      if (errors[i].empty()) written.emplace(FileIdentity(grouped[i].Output), report.Path);
-    }
-    grouped.clear();
-  };
+  TBatch batch(user, reports, navData);
   for (const std::string& path : paths) {
     TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
     if (!IsPlanFileName(path)) {
@@ -114,61 +196,14 @@ std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& pa
     const bool offerAll = plansLeft-- > 1;
     // Whatever goes wrong with one plan stays with that plan; the batch goes on.
     try {
-      std::string bytes;
-      try {
-        bytes = ReadPlanFile(path);
-      } catch (const EFileError& e) {
-        report.Reason = e.Reason();  // the plan's name leads its line already
-        continue;
-      }
-      report.Reason = RouteFromPlanBytes(std::move(bytes), route);
-      if (!report.Reason.empty()) continue;
-      const std::string output = WithFinalSeparator(user.OutputFolder(path)) +
-                                 StripExtension(ExtractFileName(path)) + ".rte";
-      // A second plan of one name would silently take the place of the first one's route.
-      const std::string identity = FileIdentity(output);
-      const auto earlier = written.find(identity);
-      if (!identity.empty() && earlier != written.end()) {
-        report.Reason = ExtractFileName(output) + " was already written from " + earlier->second +
-                        " in this batch";
-        continue;
-      }
-      // A new file never replaces one that appeared meanwhile: where the name looked free, the
-      // create itself tells whether something stands there (a link to nothing, or a file that
-      // appeared since), and then it is asked about.
-      std::string created;
-      if (identity.empty() && CreateNewFileWithLines(route, output, &created)) {
-        report.Outcome = TEntryOutcome::Written;
-        written.emplace(created.empty() ? FileIdentity(output) : created, path);
-        continue;
-      }
-      RouteFileExists(output);  // a folder, or a link to one, fails here before any question
-      TOverwriteAnswer answer = answerToAll;
-      if (!answeredAll) {
-        // "exisiting" is the question's established wording, misspelling included: do not
-        // correct it.
-        answer = user.ConfirmOverwrite("Overwrite exisiting file \"" + output + "\"", offerAll);
-        if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::NoToAll) {
-          answeredAll = true;
-          answerToAll = answer;
-        }
-      }
-      if (answer == TOverwriteAnswer::No || answer == TOverwriteAnswer::NoToAll) {
-        report.Outcome = TEntryOutcome::Kept;
-        continue;
-      }
-      replacements.Add(route, output);
-      const std::string replaced = FileIdentity(output);
-      grouped.push_back({reports.size() - 1, output, replaced});
-      written.emplace(replaced, path);
-      if (replacements.Full()) commit();
+      batch.Take(reports.size() - 1, offerAll);
     } catch (const std::exception& e) {
       report.Reason = ReasonOf(e);
     } catch (...) {
       report.Reason = "unexpected error";
     }
   }
-  commit();
+  batch.Commit();
   std::string message, details;
   FinishedMessage(reports, message, details);
   user.ShowFinished(message, details);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/linelist.h"
+#include "core/navdata.h"
 
 namespace skarvel {
 
@@ -43,10 +44,12 @@ struct TEntryReport {
   std::string Reason;  // for Failed: short, for a user ("fewer than two waypoints")
 };
 
-// Converts every plan among paths, in order, into a route file; shows the final message.
-// Returns one report per path, in the same order.
-std::vector<TEntryReport> ConvertDroppedFiles(const std::vector<std::string>& paths,
-                                              TBatchUser& user);
+// Converts every plan among paths, in order, into a route file; shows the final message. The
+// window's dropped files and the command line's files both go through here.
+// Returns one report per path, in the same order. navData places the points a plan saves without
+// position; it is opened only when a plan needs it, once for the whole batch.
+std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
+                                           TNavData* navData = nullptr);
 
 // The text with its control bytes (below 32, and 127) shown as escapes: "\n", "\r", "\t",
 // otherwise "\x1b": a name holding a line break must not split the line it is shown in.
@@ -54,7 +57,8 @@ std::string EscapeControlBytes(std::string_view text);
 
 // Empties route and converts a plan's bytes (either format) into it. Returns the empty text when
 // route holds a complete route file, otherwise why it does not ("fewer than two waypoints", a
-// number out of range, what is wrong with an XML plan). blockRoom: see ConvertPlan.
-std::string RouteFromPlanBytes(std::string bytes, TLineList& route, std::string blockRoom = {});
+// number out of range, what is wrong with an XML plan): it never throws an EError.
+// navData: see ConvertPlanFiles.
+std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -7,6 +7,7 @@
 #include "app/batch.h"
 #include "app/glyphs.h"
 #include "app/versioninfo.h"
+#include "navdata/sources.h"
 #include "platform/dialogs.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
@@ -82,8 +83,7 @@ void TFormMain::FormCreate(TObject*) {
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
   const std::string executable = ExecutablePath();
   EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (Win32Platform() == kPlatformWin32Nt)
-    SetCaption(GetCaption() + " v" + GetFileVersion(executable));
+  if (CaptionShowsVersion()) SetCaption(GetCaption() + " v" + GetFileVersion(executable));
 }
 
 void TFormMain::FormDestroy(TObject*) {
@@ -107,7 +107,14 @@ void TFormMain::SpeedButton1Click(TObject*) {
 
 void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
   TWindowUser user(EditPath);
-  ConvertDroppedFiles(DropFileTarget1.Files(), user);
+  // Navigation data named in the settings file, read at every drop; without it Little Navmap's
+  // databases are looked for. Opened only when a dropped plan needs it.
+  const std::string named =
+      SettingsFile ? SettingsFile->ReadString("main", "NavData", "") : std::string();
+  TNavData navData = NavDataFor(
+      named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
+                 (SettingsFile ? SettingsFile->FileName() : std::string("setting.ini")));
+  ConvertPlanFiles(DropFileTarget1.Files(), user, &navData);
 }
 
 }  // namespace skarvel

@@ -31,10 +31,14 @@ void ReadVersionInfo(const std::string& fileName, TLineList& lines) {
   std::vector<unsigned char> block(size);
   // A block that cannot be read, or that has no translation, gives no lines at all: nothing
   // half-read reaches the caller.
-  if (!platform::GetFileVersionInfoA(fileName.c_str(), handle, size, block.data())) return;
+  if (platform::GetFileVersionInfoA(fileName.c_str(), handle, size, block.data()))
+    ReadVersionBlock(block.data(), lines);
+}
+
+void ReadVersionBlock(void* block, TLineList& lines) {
   void* translation = nullptr;
   std::uint32_t translationLength = 0;
-  if (!platform::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translation,
+  if (!platform::VerQueryValueA(block, "\\VarFileInfo\\Translation", &translation,
                                 &translationLength) ||
       !translation || translationLength < 4)
     return;
@@ -51,7 +55,7 @@ void ReadVersionInfo(const std::string& fileName, TLineList& lines) {
     std::uint32_t valueLength = 0;
     // A name the string table lacks gives an empty value.
     const bool found =
-        platform::VerQueryValueA(block.data(), (prefix + name).c_str(), &value, &valueLength);
+        platform::VerQueryValueA(block, (prefix + name).c_str(), &value, &valueLength);
     lines.Add(std::string(name) + "=" + (found && value ? static_cast<const char*>(value) : ""));
   }
   lines.Add("Language:" + GetLanguageName(language));

@@ -15,6 +15,10 @@ extern const char* const VersionValueNames[10];
 // version resource. Lines already in the list stay.
 void ReadVersionInfo(const std::string& fileName, TLineList& lines);
 
+// The same lines from a block as GetFileVersionInfoA fills it (the block, then as many bytes
+// again and four more of room for the values' 8-bit text).
+void ReadVersionBlock(void* block, TLineList& lines);
+
 // The FileVersion value of the file's version resource, or empty when it has none.
 std::string GetFileVersion(const std::string& fileName);
 

@@ -5,6 +5,7 @@
 
 #include "core/convert.h"
 #include "core/linelist.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_ConvertPlan(benchmark::State& state) {
     plan.SetText(text);
     const bool converted = skarvel::ConvertPlan(plan, route);
     benchmark::DoNotOptimize(converted);
-    benchmark::DoNotOptimize(route.Text());
+    benchmark::DoNotOptimize(skarvel::test::TextOf(route));
   }
   state.SetItemsProcessed(state.iterations() * waypoints);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes COUNT flight plans of realistic size into FOLDER, as PLAN00000.pln and on.
 
-usage: make_plans.py [--odd-minutes] FOLDER COUNT [WAYPOINTS]
-Each plan has 8 to 40 waypoints (about 1 to 3 KB), or exactly WAYPOINTS when given.
+usage: make_plans.py [--odd-minutes] FOLDER COUNT [WAYPOINTS | MIN-MAX]
+Each plan has 8 to 40 waypoints (about 1 to 3 KB), exactly WAYPOINTS when given, or MIN to MAX.
 Minutes stay below 59.97, as in plans that programs write; with --odd-minutes they run up
 to 60.00 as the random positions give them (about one plan in 40 then has minutes of 59.97
 or more, which reach the next degree in a route file).
@@ -80,12 +80,16 @@ def main():
         ODD_MINUTES = True
         args = args[1:]
     folder, count = args[0], int(args[1])
-    fixed = int(args[2]) if len(args) > 2 else None
+    low, high = 8, 40
+    if len(args) > 2:
+        low, _, high = args[2].partition("-")
+        low = int(low)
+        high = int(high) if high else low
     rng = random.Random(20260101)
     os.makedirs(folder, exist_ok=True)
     for n in range(count):
         with open(os.path.join(folder, "PLAN%05d.pln" % n), "w", newline="") as f:
-            f.write(plan_text(rng, fixed or rng.randint(8, 40)))
+            f.write(plan_text(rng, low if low == high else rng.randint(low, high)))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "core/linelist.h"
 #include "core/plan.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_ConvertXmlPlan(benchmark::State& state) {
     skarvel::TLineList route;
     const bool converted = skarvel::ConvertPlanBytes(text, route);
     benchmark::DoNotOptimize(converted);
-    benchmark::DoNotOptimize(route.Text());
+    benchmark::DoNotOptimize(skarvel::test::TextOf(route));
   }
   state.SetItemsProcessed(state.iterations() * waypoints);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

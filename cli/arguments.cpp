@@ -2,9 +2,7 @@
 #include "cli/arguments.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "app/batch.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 
@@ -22,17 +20,6 @@ std::vector<std::string> SortedPaths(const std::string& folder, std::vector<std:
 
 bool HasWildcards(const std::string& arg) { return arg.find_first_of("*?") != std::string::npos; }
 
-// The folder part of a pattern: Windows takes "/" as a separator too.
-std::string PatternFolder(const std::string& pattern) {
-  const std::size_t last = pattern.find_last_of("\\/:");
-  return last == std::string::npos ? std::string() : pattern.substr(0, last + 1);
-}
-
-// Windows takes "/" as a separator too, though our file-name rules do not.
-bool EndsInSeparator(const std::string& path) {
-  return path.back() == '/' || std::strchr(kPathSeparators, path.back()) != nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args,
@@ -49,11 +36,11 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
       const TPathKind kind = pattern ? TPathKind::Other : PathKind(arg);
       if (pattern) {
         // "*" and "?" cannot be part of a Windows file name, so a quoted pattern is one too.
-        const std::string folder = PatternFolder(arg);
+        const std::string folder = ExtractSystemFolder(arg);
         found = SortedPaths(folder, FindFiles(folder, arg.substr(folder.size())));
         if (found.empty()) errors.push_back(arg + ": no file matches");
       } else if (arg != "-" && kind == TPathKind::Folder) {
-        const std::string folder = EndsInSeparator(arg) ? arg : arg + kFolderSeparator;
+        const std::string folder = WithFinalSeparator(arg);
         std::vector<std::string> plans;
         for (std::string& name : FindFiles(folder, "*"))
           if (IsPlanFileName(name)) plans.push_back(std::move(name));

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "cli/arguments.h"
 #include "platform/files.h"
@@ -18,7 +17,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   DIR* dir = ::opendir(where.c_str());
   if (dir == nullptr) {
     if (errno == ENOENT) return {};
-    throw EFileError("cannot list " + where + ": " + std::strerror(errno));
+    throw EFileError("list", where, ErrorReason(errno, false));
   }
   std::vector<std::string> names;
   errno = 0;
@@ -32,14 +31,13 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
       struct stat info;
       return ::stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 &&
-        !isFolder())
+    if (name[0] != '.' && ::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 && !isFolder())
       names.push_back(name);
     errno = 0;
   }
   const int error = errno;
   ::closedir(dir);
-  if (error != 0) throw EFileError("cannot list " + where + ": " + std::strerror(error));
+  if (error != 0) throw EFileError("list", where, ErrorReason(error, false));
   return names;
 }
 

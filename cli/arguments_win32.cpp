@@ -17,7 +17,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
         error == ERROR_INVALID_NAME || error == ERROR_NO_MORE_FILES)
       return {};
-    throw EFileError("cannot list " + folder + pattern + ": error " + std::to_string(error));
+    throw EFileError("list", folder + pattern, ErrorReason(static_cast<long>(error), false));
   }
   std::vector<std::string> names;
   do {
@@ -28,7 +28,7 @@ std::vector<std::string> FindFiles(const std::string& folder, const std::string&
   const DWORD error = ::GetLastError();
   ::FindClose(find);
   if (error != ERROR_NO_MORE_FILES)
-    throw EFileError("cannot list " + folder + pattern + ": error " + std::to_string(error));
+    throw EFileError("list", folder + pattern, ErrorReason(static_cast<long>(error), false));
   return names;
 }
 

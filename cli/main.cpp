@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "cli/console.h"
 #include "core/linelist.h"
+#include "navdata/sources.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "skarvel_version.h"
@@ -23,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n"
     "       skarvel-convert -        plan on standard input, route text on standard output\n"
-    "       skarvel-convert --help | --version\n";
+    "       skarvel-convert --help | --version\n"
+    "       either form of conversion may be given --navdata PATH first\n";
 
 const char kHelp[] =
     "\n"
@@ -34,6 +36,11 @@ const char kHelp[] =
     "\n"
     "  -o DIR       write the route files into DIR (default: each plan's own folder)\n"
     "  -f, --force  replace existing route files without asking\n"
+    "  --navdata PATH\n"
+    "               where to find the points a plan saves without coordinates (MSFS 2024):\n"
+    "               an X-Plane 11 or 12 folder, a folder holding earth_fix.dat, earth_nav.dat\n"
+    "               or apt.dat, or a Little Navmap database (.sqlite). Without it, Little\n"
+    "               Navmap's databases are looked for in its own folder.\n"
     "  -            read one plan from standard input and write its route to standard output\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
@@ -47,7 +54,11 @@ const char kHelp[] =
     "\"none\" answers for the rest of the plans too); without a terminal it is kept and the plan\n"
     "counts as not written. Other files are skipped.\n"
     "Exit status: 0 when every plan was written (or kept by your answer), 1 when any plan was not\n"
-    "written, a FILE names nothing or no FILE is a plan, 2 for a usage error.\n";
+    "written, a FILE names nothing or no FILE is a plan, 2 for a usage error or a --navdata PATH\n"
+    "that is none of those named above.\n";
+
+// How a failure message tells the user to name navigation data.
+const char kNameNavData[] = "name an X-Plane folder or a Little Navmap database with --navdata PATH";
 
 enum TExit { kExitDone = 0, kExitNotWritten = 1, kExitUsage = 2 };
 
@@ -55,6 +66,7 @@ struct TOptions {
   bool HasOutputFolder = false;
   std::string OutputFolder;
   bool Force = false;
+  std::string NavData;  // empty: Little Navmap's databases, when a plan needs a source
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Files;
@@ -76,6 +88,12 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
       }
       options.HasOutputFolder = true;
       options.OutputFolder = argv[i];
+    } else if (arg == "--navdata") {
+      if (++i == argc || argv[i][0] == '\0') {
+        error = "--navdata needs an X-Plane folder or a Little Navmap database";
+        return false;
+      }
+      options.NavData = argv[i];
     } else if (arg == "-f" || arg == "--force") {
       options.Force = true;
     } else if (arg == "--help") {
@@ -163,7 +181,8 @@ int ConvertFiles(const TOptions& options) {
   const std::vector<std::string> paths = ExpandFileArguments(options.Files, errors, missing);
   for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  TNavData navData = NavDataFor(options.NavData, kNameNavData);
+  const std::vector<TEntryReport> reports = ConvertPlanFiles(paths, user, &navData);
   int status = errors.empty() ? kExitDone : kExitNotWritten;
   bool anyPlan = false;
   for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -202,50 +221,43 @@ std::string StreamReason(const char* fallback) {
 }
 
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
-int ConvertStandardStreams() {
+int ConvertStandardStreams(const TOptions& options) {
   UseBinaryStdio();
   TLineList route;
   std::string reason;
   try {
-    // Read straight into the plan's string, as a plan file is read: room for the whole text when
-    // standard input is a file, within reason; only up to the end of the plan's text, so that a
-    // stream of zeros ends it at once; and never more than a plan may hold.
-    constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
-                          kMostReserved = std::size_t{64} << 20;
-    std::size_t size = 0;
+    // Sized at once when standard input is a file, read in parts otherwise, as a plan file is
+    // read: only up to the end of the plan's text, so that a stream of zeros ends it at once, and
+    // never more than a plan may hold.
+    std::size_t size = kUnknownSize;
     const long at = std::ftell(stdin);
     if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
       const long end = std::ftell(stdin);
-      if (std::fseek(stdin, at, SEEK_SET) == 0 && end > at) size = static_cast<std::size_t>(end - at);
+      if (std::fseek(stdin, at, SEEK_SET) == 0 && end >= at)
+        size = static_cast<std::size_t>(end - at);
     }
-    std::string bytes;
-    bytes.reserve(std::min(size + 1, kMostReserved));
-    bool ended = false;
     errno = 0;
-    for (;;) {
-      const std::size_t used = bytes.size();
-      // One byte more than is left of a file, so that its end needs no read of its own.
-      const std::size_t ask =
-          PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
-      const std::size_t got = std::fread(&bytes[used], 1, ask, stdin);
-      bytes.resize(used + got);
-      if (got > 0 && (ended = CutPlanText(bytes, used, false))) break;
-      if (got < ask) break;  // fread gives less only at the end or on an error
-      CheckPlanSize(bytes, "standard input");
-    }
-    if (!ended && std::ferror(stdin)) {
+    int readError = -1;  // errno when reading failed (0 when the C library set none)
+    std::string bytes;
+    try {
+      bytes = ReadPlanBytes("standard input", size, [&readError](char* buffer, std::size_t ask) {
+        const std::size_t got = std::fread(buffer, 1, ask, stdin);
+        if (got == 0 && std::ferror(stdin)) {
+          readError = errno;
+          throw EFileError("read", "standard input", "");
+        }
+        return got;
+      });
+    } catch (const EFileError&) {
+      if (readError < 0) throw;  // a plan too large, told as any plan's reason is
       // A folder given as standard input ("< /tmp") reads as the error EISDIR.
-      PrintLine(errno == EISDIR ? "standard input is a folder"
-                                : "standard input: cannot read: " + StreamReason("read error"));
+      errno = readError;
+      PrintLine(readError == EISDIR ? "standard input is a folder"
+                                    : "standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;
     }
-    if (!ended && !CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, "standard input");
-    // Room for the route's block text: the conversion's first estimate (about each waypoint's
-    // value and 32 bytes more) stays below three times the plan's bytes. Only the pages the text
-    // reaches are ever touched.
-    std::string blockRoom;
-    blockRoom.reserve(3 * bytes.size() + 4096);
-    reason = RouteFromPlanBytes(std::move(bytes), route, std::move(blockRoom));
+    TNavData navData = NavDataFor(options.NavData, kNameNavData);
+    reason = ConvertOrWhyNot(std::move(bytes), route, &navData);
   } catch (const std::bad_alloc&) {
     reason = "not enough memory";
   } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
@@ -284,7 +296,14 @@ int Run(int argc, char** argv) {
     std::puts("skarvel-convert " SKARVEL_FILE_VERSION);
     return kExitDone;
   }
-  if (options.Files.size() == 1 && options.Files[0] == "-") return ConvertStandardStreams();
+  if (!options.NavData.empty()) {
+    const std::string problem = NavDataPathProblem(options.NavData);
+    if (!problem.empty()) {
+      PrintLine("skarvel-convert: --navdata " + options.NavData + ": " + problem);
+      return kExitUsage;
+    }
+  }
+  if (options.Files.size() == 1 && options.Files[0] == "-") return ConvertStandardStreams(options);
   return ConvertFiles(options);
 }
 

@@ -94,16 +94,13 @@ std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   return i - 1;
 }
 
-bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom) {
+bool ConvertPlan(const TLineList& plan, TLineList& output) {
   const TPlanKeys keys(plan);
   const std::string_view version = TrimView(keys.AppVersion());
   ExtendedWaypointLines = !version.empty() && version.front() == '9';
 
   TBlockList blocks;
-  blocks.Text = std::move(blockRoom);
-  blocks.Text.clear();
-  output.Add("Converted by Skarvel");
-  output.Add("");
+  WriteRouteHeader(output);
 
   // waypoint.0 and the last waypoint stand for departure and destination, which come from
   // their own keys; the plan needs both for a route.
@@ -130,11 +127,7 @@ bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom
   ParseEndpoint(keys.DestinationId(), destination);
   WriteAirportBlock(blocks, destination, false);
 
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // The block text goes in as one item: saving adds one more CR LF, the route file's last empty
-  // line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteBlocks(output, std::move(blocks));
   return true;
 }
 

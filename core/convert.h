@@ -40,9 +40,6 @@ class TPlanKeys {
 // Appends the route file's lines to output (expected empty). False, with only the header and
 // an empty line appended, when waypoint.0 or waypoint.1 is missing or empty. Throws EOverflow or
 // EInvalidOp on numbers too large for a route file; output is then incomplete.
-// blockRoom is memory for the route's block text, taken over: a caller that converts a large
-// plan may hand in a string it has already reserved (and, say, asked the system to back with
-// large pages), so that the text never grows or faults page by page.
-bool ConvertPlan(const TLineList& plan, TLineList& output, std::string blockRoom = {});
+bool ConvertPlan(const TLineList& plan, TLineList& output);
 
 }  // namespace skarvel

@@ -1,5 +1,5 @@
-// The errors a conversion raises: absurd numbers in any plan, and XML plans that cannot give a
-// route. Everything else in a key=value plan is read leniently.
+// The errors Skarvel raises for a plan or a file. Every one derives from EError, whose message is
+// written for the user; a caller that only reports the failure catches EError alone.
 #pragma once
 
 #include <stdexcept>
@@ -7,23 +7,37 @@
 
 namespace skarvel {
 
-// A number read from a plan is too large to be held as a single-precision float.
-class EOverflow : public std::overflow_error {
+// A plan or a file that gives no route file, with the reason in a user's words.
+class EError : public std::runtime_error {
  public:
-  using std::overflow_error::overflow_error;
+  using std::runtime_error::runtime_error;
+};
+
+// A number read from a plan is too large to be held as a single-precision float.
+class EOverflow : public EError {
+ public:
+  using EError::EError;
 };
 
 // A value cannot be turned into the whole number a route file needs (an altitude of 2^63 or more).
-class EInvalidOp : public std::domain_error {
+class EInvalidOp : public EError {
  public:
-  using std::domain_error::domain_error;
+  using EError::EError;
 };
 
-// An XML plan that gives no route file: not well-formed, no plan in it, a point without
-// coordinates. The message says what is wrong in the user's words.
-class EPlanError : public std::runtime_error {
+// A plan that gives no route file: an XML plan not well-formed, no plan in it, a point without
+// coordinates; a key=value plan with fewer than two waypoints. The message says what is wrong in
+// the user's words.
+class EPlanError : public EError {
  public:
-  using std::runtime_error::runtime_error;
+  using EError::EError;
+};
+
+// A point saved without position that no source of navigation data could place, or navigation
+// data that cannot be read. The message names the point or the source.
+class ENavDataError : public EPlanError {
+ public:
+  using EPlanError::EPlanError;
 };
 
 }  // namespace skarvel

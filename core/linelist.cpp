@@ -66,18 +66,6 @@ void TLineList::SetText(std::string bytes) {
   if (!Starts.empty()) Starts.push_back(offset(std::min(start, end)));
 }
 
-std::string TLineList::Text() const {
-  std::size_t size = 0;
-  for (const std::string_view line : *this) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string_view line : *this) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
 bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_view& value) {
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return false;

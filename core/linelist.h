@@ -65,9 +65,6 @@ class TLineList {
   void SetText(std::string_view bytes) { SetText(std::string(bytes)); }
   void SetText(const char* bytes) { SetText(std::string(bytes)); }
 
-  // Every line followed by CR LF, the last one included; empty for an empty list.
-  std::string Text() const;
-
   // Hands the whole text to write(const char* data, std::size_t size) in pieces, in order,
   // without building it in memory: a route's block text is as long as the route file itself.
   // Stops at the first piece write refuses (returns false) and returns false then.

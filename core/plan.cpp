@@ -10,12 +10,11 @@
 #include "core/lnmplan.h"
 #include "core/xmldocument.h"
 #include "core/xmlplan.h"
+#include "core/xmltext.h"
 
 namespace skarvel {
 
 namespace {
-
-bool IsXmlSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The first character that is not XML white space, reading code units of width bytes in the
 // given byte order from offset on; 0 when there is none.
@@ -50,7 +49,7 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoom) {
+bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
   if (IsXmlPlan(bytes)) {
     // The root element tells the planners' XML plans apart; anything else is read as a .pln.
     const TXmlDocument document(std::move(bytes));
@@ -60,7 +59,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoo
     else if (std::strcmp(root, "flight-plan") == 0)
       ConvertFplPlan(document, output);
     else
-      ConvertXmlPlan(document, output);
+      ConvertXmlPlan(document, output, navData);
     return true;
   }
   // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).
@@ -72,7 +71,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, std::string blockRoo
   }
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
-  return ConvertPlan(plan, output, std::move(blockRoom));
+  return ConvertPlan(plan, output);
 }
 
 }  // namespace skarvel

@@ -73,12 +73,8 @@ void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
   }
   WriteAirportBlock(blocks, destination, false);
 
-  output.Add("Converted by Skarvel");
-  output.Add("");
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // One item: saving adds one more CR LF, the route file's last empty line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteHeader(output);
+  WriteRouteBlocks(output, std::move(blocks));
 }
 
 }  // namespace skarvel

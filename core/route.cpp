@@ -2,15 +2,11 @@
 #include "core/route.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/text.h"
 
 namespace skarvel {
-
-void TBlockList::AddLine(std::string_view line) {
-  Text += line;
-  Text += "\r\n";
-}
 
 namespace {
 
@@ -61,6 +57,18 @@ void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point) {
             point.Airway.empty() ? std::string_view("DIRECT") : std::string_view(point.Airway),
             "\r\n1 ", point.Latitude, " ", point.Longitude, " 0\r\n0\r\n0\r\n0\r\n\r\n");
   ++blocks.Count;
+}
+
+void WriteRouteHeader(TLineList& output) {
+  output.Add("Converted by Skarvel");
+  output.Add("");
+}
+
+void WriteRouteBlocks(TLineList& output, TBlockList blocks) {
+  output.Add(IntToStr(blocks.Count));
+  output.Add("");
+  // The block text goes in as one item.
+  output.Add(std::move(blocks.Text));
 }
 
 }  // namespace skarvel

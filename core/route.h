@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/linelist.h"
 #include "core/waypoint.h"
 
 namespace skarvel {
@@ -13,7 +14,6 @@ namespace skarvel {
 struct TBlockList {
   std::string Text;
   std::int32_t Count = 0;  // blocks actually written
-  void AddLine(std::string_view line);
 };
 
 // Appends the 14-line airport block of a departure or destination, or nothing when
@@ -23,5 +23,11 @@ void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departur
 // Appends the 8-line en-route block of an intermediate point, or nothing when point.Kind is
 // exactly "A": airports between departure and destination do not appear in the route.
 void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point);
+
+// The route file around the blocks, for every plan format: its header (a line of its own and an
+// empty line), then, once every block is written, the count of blocks, an empty line and the
+// block text. Saving adds one more CR LF, the route file's last empty line.
+void WriteRouteHeader(TLineList& output);
+void WriteRouteBlocks(TLineList& output, TBlockList blocks);
 
 }  // namespace skarvel

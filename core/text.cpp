@@ -26,8 +26,6 @@ namespace skarvel {
 namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Doubles a decimal digit string in place.
 void DoubleDecimal(std::string& digits) {
@@ -46,32 +44,17 @@ constexpr std::size_t kMaxSignificantDigits = 12000;
 // Far enough beyond the extended range (about 1e-4951 to 1.19e4932) to decide without reading.
 constexpr long long kDecimalExponentLimit = 5200;
 
-// The fast path's limits: up to 19 significant digits make a whole number below 2^64, and
-// 10^27 (2^27 times 5^27, which is below 2^64) is the highest power of ten that extended
-// precision holds exactly.
-constexpr int kFastDigits = 19;
-constexpr long long kFastExponent = 27;
-constexpr long double kPowersOfTen[kFastExponent + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-
-// True when long double operations round to nearest at full extended precision, as the fast
-// path needs for its one correctly rounded operation. An x87 unit may be set otherwise: a new
-// thread on Windows starts at double precision.
-bool ExtendedArithmetic() {
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-  // Read from the control word, which costs far less than an operation that shows it.
-  unsigned short control;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  return (control & 0x0F00) == 0x0300;  // precision: 64 bits; rounding: to nearest
-#else
-  volatile long double one = 1.0L, tiny = 0x1p-60L;  // at double precision, 1 + 2^-60 is 1
-  return one + tiny != one;
-#endif
-}
+// Windows-1252's characters for the bytes 80 to 9F; 0 where it has none.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
+
+char16_t Windows1252Char(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte;
+}
 
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -172,23 +155,6 @@ constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 
 
 }  // namespace
 
-bool ReadNumberFast(std::string_view t, long double& value) {
-  if (!ExtendedArithmetic()) return false;
-  TShortDecimal d;
-  if (!ScanShortDecimal(t, kFastDigits, d)) return false;
-  if (d.Digits == 0) {
-    value = d.Negative ? -0.0L : 0.0L;
-    return true;
-  }
-  if (d.Exponent < -kFastExponent || d.Exponent > kFastExponent) return false;
-  // Both operands are exact in extended precision, so one operation rounds correctly.
-  const long double whole = static_cast<long double>(d.Digits);
-  const long double scaled =
-      d.Exponent >= 0 ? whole * kPowersOfTen[d.Exponent] : whole / kPowersOfTen[-d.Exponent];
-  value = d.Negative ? -scaled : scaled;
-  return true;
-}
-
 bool ReadSingleFast(std::string_view t, float& value) {
   TShortDecimal d;
   if (!ScanShortDecimal(t, kSingleFastDigits, d)) return false;
@@ -196,7 +162,7 @@ bool ReadSingleFast(std::string_view t, float& value) {
   if (d.Digits == 0) {
     magnitude = 0;
   } else if (d.Exponent >= 0) {
-    if (d.Significant + d.Exponent > kSingleFastDigits) return false;  // below 10^15
+    if (d.Significant + d.Exponent > kSingleFastDigits) return false;            // below 10^15
     magnitude = static_cast<double>(d.Digits) * kDoublePowersOfTen[d.Exponent];  // exact
   } else {
     const long long decimals = -d.Exponent;
@@ -208,12 +174,7 @@ bool ReadSingleFast(std::string_view t, float& value) {
   return true;
 }
 
-long double ReadNumber(std::string_view text) {
-  long double value;
-  return ReadNumberFast(text, value) ? value : ReadNumberGeneral(text);
-}
-
-long double ReadNumberGeneral(std::string_view t) {
+long double ReadNumber(std::string_view t) {
   const std::size_t n = t.size();
   std::size_t i = 0;
   while (i < n && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable

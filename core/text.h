@@ -7,6 +7,17 @@
 
 namespace skarvel {
 
+// "0" to "9" only, whatever the locale.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Upper-cases a to z only, leaving every other byte as it is.
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The character (UTF-16 code unit) of a windows-1252 byte: the byte itself below 0x80 and from
+// 0xA0 on, 0 for the five bytes of 0x80 to 0x9F that the code page leaves undefined.
+char16_t Windows1252Char(unsigned char byte);
+
 // Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
@@ -21,13 +32,6 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // or beyond the extended range. Grammar: blanks, sign, digits [. digits] [e [sign] digits], blanks.
 // The decimal separator is "." whatever the locale.
 long double ReadNumber(std::string_view text);
-
-// ReadNumber's two ways, each giving the same value, so that tests can hold them against each
-// other. The fast one takes texts of at most 19 significant digits whose power of ten is
-// exact at extended precision (one division or multiplication), and returns false for any
-// other text and whenever the floating-point unit does not compute at extended precision.
-bool ReadNumberFast(std::string_view text, long double& value);
-long double ReadNumberGeneral(std::string_view text);
 
 // The single reading's fast way, for tests: the single nearest to ReadNumber's value, computed in
 // double precision for a text of at most 15 significant digits whose value is a whole number

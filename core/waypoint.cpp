@@ -11,7 +11,6 @@ bool ExtendedWaypointLines = false;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Sum of two decimal digit strings, at least as wide as a (zero-padded).

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/plan.h"
+#include "core/xmltext.h"
 
 namespace skarvel {
 
@@ -50,10 +52,6 @@ const char* ParseProblem(pugi::xml_parse_status status) {
     default:
       return "not understood";
   }
-}
-
-[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
-  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
 }
 
 // ---- The document's memory ----------------------------------------------------------------
@@ -100,16 +98,14 @@ class TDocumentBudget {
 };
 
 // Before the first document exists, pugixml's memory is put through the two functions above.
-// Then a text in a single-byte encoding or UTF-8 is cut at its first NUL byte, as a key=value
-// plan's is (UTF-16 holds NUL bytes by nature); nulLine gets the NUL's line, or 0.
+// Then the text is cut where a plan's text ends (PlanTextEnd: at its first NUL byte, unless it is
+// UTF-16, which holds NUL bytes by nature); nulLine gets the NUL's line, or 0.
 std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
   static const bool counted =
       (pugi::set_memory_management_functions(AllocateDocument, FreeDocument), true);
   (void)counted;
-  const std::string_view start = std::string_view(bytes).substr(0, 2);
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string::npos && start != "\xFF\xFE" && start != "\xFE\xFF" &&
-      start != std::string_view("<\0", 2) && start != std::string_view("\0<", 2)) {
+  const std::size_t nul = PlanTextEnd(bytes, 0, true);
+  if (nul != std::string_view::npos) {
     nulLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
     bytes.resize(nul);
   }
@@ -143,8 +139,9 @@ TXmlDocument::TXmlDocument(std::string bytes)
     parsed =
         Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory && TDocumentBudget::Refused())
-      throw EPlanError("not a flight plan: more XML elements and attributes than any plan of its "
-                       "size holds");
+      throw EPlanError(
+          "not a flight plan: more XML elements and attributes than any plan of its "
+          "size holds");
   }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   // A document cut short by a NUL byte is named by it; one complete before it (a file padded

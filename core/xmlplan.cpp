@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/navdata.h"
 #include "core/route.h"
 #include "core/text.h"
 #include "core/xmldocument.h"
@@ -19,9 +20,6 @@ namespace skarvel {
 namespace {
 
 using pugi::xml_node;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // ---- Coordinates -------------------------------------------------------------------------
 
@@ -198,7 +196,7 @@ class TXmlPlan {
  public:
   explicit TXmlPlan(const TXmlDocument& document) : Document(document) {}
 
-  void Convert(TLineList& output);
+  void Convert(TLineList& output, TNavData* navData);
 
  private:
   struct TEntry {
@@ -212,9 +210,10 @@ class TXmlPlan {
   static std::string Attribute(xml_node element, const char* name) {
     return TXmlDocument::Attribute(element, name);
   }
-  void ReadPoint(const TEntry& entry, TWayPoint& point) const;
-  void ReadAirport(bool departure, const std::string& id, const TEntry* entry,
-                   TWayPoint& point) const;
+  bool ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) const;
+  bool ReadAirport(bool departure, const std::string& id, const TEntry* entry, TWayPoint& point,
+                   bool navData) const;
+  TRoutePoint ToBeResolved(const TWayPoint& point, const TEntry* entry) const;
 
   const TXmlDocument& Document;
   xml_node Plan;
@@ -244,8 +243,9 @@ std::string TXmlPlan::Kind(const TEntry& entry) const {
   return kind;
 }
 
-// An en-route point: ident, kind, airway and position, each checked.
-void TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point) const {
+// An en-route point: ident, kind, airway and position, each checked. False when the plan gives
+// no position and navigation data may give one.
+bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) const {
   point.Ident = Ident(entry);
   point.Kind = Kind(entry);
   point.Airway = Value(entry.Node.child("ATCAirway"));
@@ -259,16 +259,22 @@ void TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point) const {
                        " has a control character");
   }
   const std::string position = Value(entry.Node.child("WorldPosition"));
-  if (position.empty()) throw EPlanError("waypoint " + Shown(point.Ident) + " has no coordinates");
+  if (position.empty()) {
+    // A user point is only where the plan says it is.
+    if (navData && point.Kind != "U") return false;
+    throw EPlanError("waypoint " + Shown(point.Ident) + " has no coordinates");
+  }
   if (!ReadWorldPosition(position, point))
     throw EPlanError("coordinates \"" + Shown(position) + "\" of waypoint " + Shown(point.Ident) +
                      " not understood");
+  return true;
 }
 
 // The departure or destination: ident from its ID element, else the entry that stands for it;
-// position from its LLA element, else that entry's WorldPosition.
-void TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* entry,
-                           TWayPoint& point) const {
+// position from its LLA element, else that entry's WorldPosition. False when the plan gives no
+// position and navigation data may give one.
+bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* entry,
+                           TWayPoint& point, bool navData) const {
   const char* what = departure ? "departure" : "destination";
   point.Kind = "A";
   point.Ident = !id.empty() ? id : entry ? Ident(*entry) : std::string();
@@ -281,14 +287,46 @@ void TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* 
                      "\" has a control character in its ident");
   std::string position = Value(Plan.child(departure ? "DepartureLLA" : "DestinationLLA"));
   if (position.empty() && entry) position = Value(entry->Node.child("WorldPosition"));
-  if (position.empty())
+  if (position.empty()) {
+    if (navData) return false;
     throw EPlanError(std::string("no coordinates for ") + what + " airport " + point.Ident);
+  }
   if (!ReadWorldPosition(position, point))
     throw EPlanError("coordinates \"" + Shown(position) + "\" of " + what + " airport " +
                      point.Ident + " not understood");
+  return true;
 }
 
-void TXmlPlan::Convert(TLineList& output) {
+// What the resolution needs of a point read without position: its kind as the plan's type
+// says (an unknown type asks for every kind), its region and its terminal area.
+TRoutePoint TXmlPlan::ToBeResolved(const TWayPoint& point, const TEntry* entry) const {
+  TRoutePoint route;
+  route.Ident = point.Ident;
+  if (point.Kind == "A")
+    route.Kind = TNavKind::Airport;
+  else if (point.Kind == "I")
+    route.Kind = TNavKind::Intersection;
+  else if (point.Kind == "V")
+    route.Kind = TNavKind::Vor;
+  else if (point.Kind == "N")
+    route.Kind = TNavKind::Ndb;
+  else
+    route.AnyKind = true;
+  if (entry) {
+    const xml_node icao = entry->Node.child("ICAO");
+    route.Region = Value(icao.child("ICAORegion"));
+    route.Airport = Value(icao.child("ICAOAirport"));
+  }
+  return route;
+}
+
+// The position of a route-file coordinate ("N48.354"), for distances.
+double Degrees(const std::string& coordinate) {
+  const double value = static_cast<double>(ReadNumber(std::string_view(coordinate).substr(1)));
+  return coordinate[0] == 'S' || coordinate[0] == 'W' ? -value : value;
+}
+
+void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
   const xml_node root = Document.Root();
   if (std::strcmp(root.name(), "SimBase.Document") != 0)
     throw EPlanError("not a flight plan: the root element is not SimBase.Document");
@@ -302,16 +340,18 @@ void TXmlPlan::Convert(TLineList& output) {
     entries.push_back({node, entries.size() + 1});
     if (!anyPosition) anyPosition = !Value(node.child("WorldPosition")).empty();
   }
-  // Only a plan in MSFS 2024's format is said to be one: any other may hold its positions where
-  // no flight plan keeps them (attributes, other elements).
-  if (!anyPosition && Value(Plan.child("AppVersion").child("AppVersionMajor")) == "12")
-    throw EPlanError(
-        "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
-        "it, have none)");
-  if (!anyPosition)
+  // Without navigation data to place its points, a plan with no position at all fails. Only a
+  // plan in MSFS 2024's format is said to be one: any other may hold its positions where no
+  // flight plan keeps them (attributes, other elements).
+  if (!anyPosition && !navData) {
+    if (Value(Plan.child("AppVersion").child("AppVersionMajor")) == "12")
+      throw EPlanError(
+          "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
+          "it, have none)");
     throw EPlanError(
         "the plan carries no coordinates at all (no WorldPosition, DepartureLLA or "
         "DestinationLLA element has a value)");
+  }
 
   // The first and last entries stand for the airports when they are airports of the plan's
   // IDs (or the plan names none).
@@ -349,24 +389,65 @@ void TXmlPlan::Convert(TLineList& output) {
   TBlockList blocks;
   blocks.Text.reserve(512 + 64 * entries.size());  // about a block per entry, grown once
   TWayPoint departure;
-  ReadAirport(true, departureId, first ? &entries.front() : nullptr, departure);
-  WriteAirportBlock(blocks, departure, true);
+  const bool departurePlaced =
+      ReadAirport(true, departureId, first ? &entries.front() : nullptr, departure, navData);
+  if (!navData) WriteAirportBlock(blocks, departure, true);
   TWayPoint point;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (leftOut(i)) continue;
-    ReadPoint(entries[i], point);
-    WriteEnrouteBlock(blocks, point);
+  if (!navData) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (leftOut(i)) continue;
+      ReadPoint(entries[i], point, false);
+      WriteEnrouteBlock(blocks, point);
+    }
+    ReadAirport(false, destinationId, last ? &entries.back() : nullptr, point, false);
+    WriteAirportBlock(blocks, point, false);
+  } else {
+    // Points without position take theirs from the navigation data, each found near the one
+    // before it; the route is written once all of them are placed.
+    std::vector<TWayPoint> points;
+    std::vector<TRoutePoint> route;
+    auto add = [&](TWayPoint&& read, bool placed, const TEntry* entry, bool wanted) {
+      TRoutePoint& resolved = route.emplace_back();
+      if (placed) {
+        resolved.Placed = true;
+        resolved.Latitude = Degrees(read.Latitude);
+        resolved.Longitude = Degrees(read.Longitude);
+      } else {
+        resolved = ToBeResolved(read, entry);
+        resolved.Wanted = wanted;
+      }
+      points.push_back(std::move(read));
+    };
+    add(std::move(departure), departurePlaced, first ? &entries.front() : nullptr, true);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (leftOut(i)) continue;
+      TWayPoint read;
+      const bool placed = ReadPoint(entries[i], read, true);
+      // Airports between the endpoints are not written, so they need no position.
+      const bool wanted = read.Kind != "A";
+      add(std::move(read), placed, &entries[i], wanted);
+    }
+    TWayPoint destination;
+    const bool destinationPlaced = ReadAirport(
+        false, destinationId, last ? &entries.back() : nullptr, destination, true);
+    add(std::move(destination), destinationPlaced, last ? &entries.back() : nullptr, true);
+    ResolveRoute(route, *navData);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (!route[i].FoundIn.empty() &&
+          !PlaceWayPoint(route[i].Found, points[i].Kind == "A", points[i]))
+        throw ENavDataError("the position of " + Shown(points[i].Ident) + " in " +
+                            route[i].FoundIn + " is not valid");
+      if (i == 0)
+        WriteAirportBlock(blocks, points[i], true);
+      else if (i + 1 == points.size())
+        WriteAirportBlock(blocks, points[i], false);
+      else
+        WriteEnrouteBlock(blocks, points[i]);
+    }
   }
-  TWayPoint destination;
-  ReadAirport(false, destinationId, last ? &entries.back() : nullptr, destination);
-  WriteAirportBlock(blocks, destination, false);
 
-  output.Add("Converted by Skarvel");
-  output.Add("");
-  output.Add(IntToStr(blocks.Count));
-  output.Add("");
-  // One item: saving adds one more CR LF, the route file's last empty line.
-  output.Add(std::move(blocks.Text));
+  WriteRouteHeader(output);
+  WriteRouteBlocks(output, std::move(blocks));
 }
 
 }  // namespace
@@ -393,13 +474,13 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
   return true;
 }
 
-void ConvertXmlPlan(std::string bytes, TLineList& output) {
+void ConvertXmlPlan(std::string bytes, TLineList& output, TNavData* navData) {
   const TXmlDocument document(std::move(bytes));
-  ConvertXmlPlan(document, output);
+  ConvertXmlPlan(document, output, navData);
 }
 
-void ConvertXmlPlan(const TXmlDocument& document, TLineList& output) {
-  TXmlPlan(document).Convert(output);
+void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* navData) {
+  TXmlPlan(document).Convert(output, navData);
 }
 
 }  // namespace skarvel

@@ -26,8 +26,13 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point);
 
 // Appends the route file's lines for an XML plan's bytes to output (expected empty). Throws
 // EPlanError saying what is wrong when the plan gives no route; output is then left as it was.
-void ConvertXmlPlan(std::string bytes, TLineList& output);
+// Points the plan gives no position (MSFS 2024 plans, airports without DepartureLLA or
+// DestinationLLA) are placed from navData's sources (ENavDataError when they cannot be); without
+// navData such a plan fails saying which point has no coordinates. A user point without position
+// always fails.
+class TNavData;
+void ConvertXmlPlan(std::string bytes, TLineList& output, TNavData* navData = nullptr);
 // The same for a document already read (core/xmldocument.h).
-void ConvertXmlPlan(const TXmlDocument& document, TLineList& output);
+void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -9,19 +9,13 @@
 
 namespace skarvel {
 
+void NotWellFormed(std::size_t line, const std::string& why) {
+  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
+}
+
 namespace {
 
 enum class TEncoding { Utf8, Utf16Le, Utf16Be, Windows1252, Latin1 };
-
-// Windows-1252's characters for the bytes 80 to 9F; 0 where it has none.
-constexpr std::uint16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why) {
-  throw EPlanError("not a well-formed XML plan (line " + std::to_string(line) + ": " + why + ")");
-}
 
 std::string Hex2(unsigned byte) {
   const char* digits = "0123456789ABCDEF";
@@ -111,7 +105,7 @@ std::string FromSingleByte(std::string_view bytes, bool windows1252) {
     const unsigned char b = static_cast<unsigned char>(ch);
     std::uint32_t c = b;
     if (windows1252 && b >= 0x80 && b <= 0x9F) {
-      c = kWindows1252[b - 0x80];
+      c = Windows1252Char(b);
       if (c == 0) NotWellFormed(line, "byte " + Hex2(b) + " is not windows-1252 text");
     }
     CheckCharacter(c, line);

@@ -42,8 +42,11 @@ class TLineBreaks {
 bool ResolveReferences(std::string_view raw, bool attribute, std::string& out, std::size_t& bad,
                        std::string& why);
 
-// True for the white space of XML: blank, tab, CR and LF.
-inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// True for the white space of XML: blank, tab, CR and LF (a byte, or a UTF-16 code unit).
+inline bool IsXmlSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Throws the EPlanError of a plan that is not well-formed XML, at line, saying why.
+[[noreturn]] void NotWellFormed(std::size_t line, const std::string& why);
 
 // text without XML white space at either end.
 std::string_view TrimXml(std::string_view text);

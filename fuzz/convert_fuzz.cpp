@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/errors.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plan.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     const bool converted = ConvertPlan(plan, route);
-    const std::string text = route.Text();
+    const std::string text = skarvel::test::TextOf(route);
     if (converted) {
       if (text.rfind("Converted by Skarvel\r\n\r\n", 0) != 0 ||
           !EndsWith(text, "-1000000\r\n-1000000\r\n\r\n\r\n"))

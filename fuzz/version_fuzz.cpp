@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/versionblock.h"
+#include "tools/exeversion.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void Exercise(std::string_view block) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (const auto block = FindVersionBlock(bytes)) Exercise(*block);
+  if (const auto block = skarvel::tools::FindVersionBlock(bytes)) Exercise(*block);
   Exercise(bytes);
   return 0;
 }

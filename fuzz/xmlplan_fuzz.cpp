@@ -10,6 +10,7 @@
 #include "core/linelist.h"
 #include "core/plan.h"
 #include "route_checks.h"
+#include "tests/line_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace skarvel;
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!IsXmlPlan(bytes)) return 0;  // key=value and X-Plane plans have targets of their own
   TLineList route;
   try {
-    if (!ConvertPlanBytes(bytes, route) || !fuzz::IsRouteText(route.Text())) std::abort();
+    if (!ConvertPlanBytes(bytes, route) || !fuzz::IsRouteText(skarvel::test::TextOf(route))) std::abort();
   } catch (const EPlanError& e) {
     if (!route.Empty() || std::string_view(e.what()).empty()) std::abort();
   } catch (const EOverflow& e) {

@@ -49,6 +49,19 @@ std::string ExtractFileExt(std::string_view path) {
   return std::string(path.substr(dot));
 }
 
+bool IsSystemSeparator(char c) { return c == '/' || IsPathSeparator(c); }
+
+std::string ExtractSystemFolder(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsSystemSeparator(path[i - 1])) return std::string(path.substr(0, i));
+  return {};
+}
+
+std::string WithFinalSeparator(std::string folder) {
+  if (!folder.empty() && !IsSystemSeparator(folder.back())) folder += kFolderSeparator;
+  return folder;
+}
+
 const char kPlanExtensions[] = ".pln, .lnmpln, .fms, .fpl";
 
 bool IsPlanFileName(std::string_view path) {

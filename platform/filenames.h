@@ -27,6 +27,17 @@ std::string ExtractFileName(std::string_view path);
 // the part from the last "." on when no separator follows it, dot included; empty otherwise.
 std::string ExtractFileExt(std::string_view path);
 
+// What the operating system itself takes as folder separators: those of kPathSeparators and,
+// on Windows too, "/" (which the window's own name rules above do not split at).
+bool IsSystemSeparator(char c);
+// The folder part of a path as the operating system reads it, up to and including its last
+// system separator; the empty text when there is none.
+std::string ExtractSystemFolder(std::string_view path);
+// The folder text ready for a file name to follow: kFolderSeparator added when it does not end
+// in a system separator ("C:\Out" and ROUTE.pln must not give C:\OutROUTE.rte); the empty
+// text, for the current folder, stays empty.
+std::string WithFinalSeparator(std::string folder);
+
 // True for the name of a plan the batch converts: the extension (ExtractFileExt) is one of
 // kPlanExtensions, in any letter case. ".plnx" and a folder "x.pln/" are none.
 bool IsPlanFileName(std::string_view path);

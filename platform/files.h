@@ -1,26 +1,27 @@
 // Loading and saving line lists: the only place the core's line lists meet the file system.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/linelist.h"
 #include "platform/filenames.h"  // the paths these functions take
 
 namespace skarvel {
 
 // A file that cannot be opened, read, created or written; the message names the file and
-// the operating system's reason.
-class EFileError : public std::runtime_error {
+// the reason (see FaultText).
+class EFileError : public EError {
  public:
-  using std::runtime_error::runtime_error;
+  using EError::EError;
   // "cannot <action> <path>: <reason>".
   EFileError(const std::string& action, const std::string& path, const std::string& reason)
-      : std::runtime_error("cannot " + action + " " + path + ": " + reason), Why(reason) {}
+      : EError("cannot " + action + " " + path + ": " + reason), Why(reason) {}
   // The reason alone ("it is a folder"), for a message that names the file already; the whole
   // message when the error was made without one.
   const char* Reason() const { return Why.empty() ? what() : Why.c_str(); }
@@ -29,73 +30,71 @@ class EFileError : public std::runtime_error {
   std::string Why;
 };
 
-// The plan's bytes, as read from path, up to the end of its text (see CutPlanText). Only a file
+// Why a file operation failed, in the same words on every platform; each side maps its own
+// error codes to these and falls back to the system's text for the rare others.
+enum class TFileFault {
+  NoFile,         // "the file does not exist"
+  NoFolder,       // "the folder does not exist"
+  PathNotFolder,  // "a part of the folder path is not a folder"
+  IsFolder,       // "it is a folder" (a plan)
+  FolderAtName,   // "a folder has that name" (a route file)
+  AccessDenied,   // "access denied"
+  ReadOnly,       // "the file system is read-only"
+  DiskFull,       // "the disk is full"
+  NoInodes,       // "the disk has no room for more files (no free inodes)"
+  QuotaUsedUp,    // "the disk quota is used up"
+  TooLarge,       // "the file is too large"
+  NameTooLong,    // "the name is too long"
+  LinkLoop,       // "too many levels of symbolic links"
+  NotRegular,     // "not a regular file"
+  DeviceGone,     // "input/output error (was the device removed?)"
+  TooManyOpen,    // "too many open files"
+  InUse,          // "the file is in use"
+};
+const char* FaultText(TFileFault fault);
+
+// The reason for one of the platform's error codes (errno; GetLastError on Windows) in the words
+// of FaultText, the system's own text for the rare others. writing: the code came from writing
+// a route file (ENOENT then means that its folder does not exist).
+std::string ErrorReason(long code, bool writing);
+
+// The plan's bytes, as read from path, up to the end of its text (see ReadPlanBytes). Only a file
 // is read: a pipe, a device or a socket fails at once, without waiting for data ("not a regular
-// file"), and opening never blocks. A text longer than kMostPlanBytes fails (kPlanTooLarge)
-// once that much is read. Throws EFileError naming the path and the reason.
+// file"), and opening never blocks. A text longer than kMostPlanBytes fails once that much is
+// read. Throws EFileError naming the path and the reason.
 std::string ReadPlanFile(const std::string& path);
 
 // The most bytes a plan's text may hold: real plans hold a few hundred kilobytes. Reading stops
 // one byte beyond it, so that a stream that never ends (UTF-16 zeros holding no end of text) or a
-// huge file costs at most this much memory, and the plan fails with kPlanTooLarge.
+// huge file costs at most this much memory, and the plan fails.
 constexpr std::size_t kMostPlanBytes = std::size_t{256} << 20;
-inline constexpr char kPlanTooLarge[] = "the plan is larger than 256 MB, more than any flight plan";
 
-// Makes room in bytes, used bytes read so far, for the next read of a plan and returns how much it
-// may ask for: never more than one byte beyond kMostPlanBytes in all. bytes grows in doubling
-// steps whose last lands there, so that a text at the limit never costs twice the limit.
-inline std::size_t PlanReadRoom(std::string& bytes, std::size_t used, std::size_t ask) {
-  ask = std::min(ask, kMostPlanBytes + 1 - std::min(used, kMostPlanBytes + 1));
-  if (used + ask > bytes.capacity()) {
-    std::size_t room = std::max(used + ask, 2 * bytes.capacity());
-    if (room >= kMostPlanBytes) room = kMostPlanBytes + 1;
-    std::string grown;  // reserved from empty: exactly room, where a string would double
-    grown.reserve(room);
-    grown.assign(bytes, 0, used);
-    bytes.swap(grown);
-  }
-  bytes.resize(used + ask);
-  return ask;
-}
+// The plan's bytes from a source read in parts, up to the end of its text (PlanTextEnd,
+// core/plan.h) and no further: the one read loop of plan files on every side and of standard
+// input. size is the source's size where it is known, kUnknownSize otherwise; read(buffer, n)
+// puts up to n bytes into buffer and gives how many, 0 at the end, and throws when it cannot.
+// A text longer than kMostPlanBytes throws EFileError naming name ("the plan is larger than
+// 256 MB, more than any flight plan") once that much is read.
+constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
+std::string ReadPlanBytes(const std::string& name, std::size_t size,
+                          const std::function<std::size_t(char*, std::size_t)>& read);
 
-// Throws when the bytes of a text that has not ended are more than a plan may hold.
-inline void CheckPlanSize(const std::string& bytes, const std::string& path) {
-  if (bytes.size() > kMostPlanBytes) throw EFileError("read", path, kPlanTooLarge);
-}
-
-// A plan's text ends at its first NUL byte, unless its first bytes say it is UTF-16 text (a
-// byte-order mark, or "<" beside a NUL), which holds NUL bytes by nature. Called as bytes arrive,
-// after bytes[from...] arrived: where the text ended, or npos when it has not ended yet; atEnd
-// when no more will come.
-inline std::size_t PlanTextEnd(std::string_view bytes, std::size_t from, bool atEnd) {
-  if (bytes.size() < 2 && !atEnd) return std::string_view::npos;  // too few yet to tell UTF-16
-  const std::string_view start = bytes.substr(0, 2);
-  if (start == "\xFF\xFE" || start == "\xFE\xFF" || start == std::string_view("<\0", 2) ||
-      start == std::string_view("\0<", 2))
-    return std::string_view::npos;
-  return bytes.find('\0', from < 2 ? 0 : from);
-}
-
-// The same for bytes read into a string: true when the text has ended, with bytes cut there, so
-// that nothing more need be read. The NUL that ended the text stays as the last byte: an XML
-// plan holds none, and its reader says so rather than find the document cut short.
-inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
-  const std::size_t end = PlanTextEnd(bytes, from, atEnd);
-  if (end == std::string_view::npos) return false;
-  bytes.resize(end + 1);
-  return true;
-}
-
-// Replaces lines with the file's lines (see TLineList::SetText), read as ReadPlanFile reads.
-inline void LoadFromFile(TLineList& lines, const std::string& path) {
-  lines.SetText(ReadPlanFile(path));
-}
-
-// What stands at a route file's name, links not followed: false when nothing does; true for a
-// file, a link to a file or a link to nothing (the question is asked; a Yes writes the file the
-// link names, so the link stays, as an editor would). Throws EFileError naming path ("a folder
-// has that name") for a folder or a link to one: those are never replaced.
-bool RouteFileExists(const std::string& path);
+// What stands at a route file's name, seen with one look before the file is written; what to do
+// about it is the batch's decision.
+struct TRouteFileLook {
+  enum TKind {
+    Nothing,   // no entry at all: the file can be created
+    File,      // a file, or a link to one
+    Dangling,  // a link to nothing: writing creates the file it names, the link stays
+    Folder,    // a folder, or a link to one: never written
+    Special,   // a FIFO, socket or device, or a link to one: never written
+  } Kind;
+  // The FileIdentity of what is there. For Nothing and Dangling, where no file is yet, the
+  // name that writing would create, resolved (links followed, the folder made absolute), so
+  // that two names that would create one file have one identity too.
+  std::string Identity;
+};
+TRouteFileLook LookAtRouteFile(const std::string& path);
 
 // Writes the list's whole text to an unnamed or temporary file in path's folder and gives it
 // the name path only once it is complete, and only while nothing stands there: false, with
@@ -118,8 +117,9 @@ class TReplaceGroup {
   TReplaceGroup& operator=(const TReplaceGroup&) = delete;
 
   // Writes the list's whole text to the file's temporary. Throws EFileError naming path and
-  // the reason; the file is then not part of the group and nothing of it is left.
-  void Add(const TLineList& lines, const std::string& path);
+  // the reason; the file is then not part of the group and nothing of it is left. identity,
+  // when given, receives the FileIdentity the file will have once it is in place.
+  void Add(const TLineList& lines, const std::string& path, std::string* identity = nullptr);
   // True when the group should be committed before another file joins it.
   bool Full() const;
   // Puts every file added since the last Commit in place: one text per Add, in order, empty
@@ -130,16 +130,6 @@ class TReplaceGroup {
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
 };
-
-// One file through the steps above: created when nothing stands at path, otherwise replaced.
-// Throws EFileError naming path and the reason.
-inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
-  if (!RouteFileExists(path) && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
-}
 
 // What path names, links followed: nothing, a folder, or something else (a file, a device).
 enum class TPathKind { Nothing, Folder, Other };

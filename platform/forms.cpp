@@ -3,6 +3,7 @@
 #include "platform/forms.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace skarvel {
 
@@ -51,6 +52,39 @@ TControl::~TControl() {
 void TControl::SetBounds(int left, int top, int width, int height) {
   Stored = TBounds{left, top, width, height};
   Owner.ApplyLayout();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  Client.Width = width;
+  Client.Height = height;
+  ApplyLayout();
+}
+
+void TForm::SetCentred(bool centred) { Centred = centred; }
+
+void TForm::ApplyLayout() {
+  double scale = ScreenScale();
+  for (TControl* control : ControlList) {
+    const TBounds need = NeededSize(*control);
+    // A control not placed yet (no width or no height) asks for nothing.
+    const TBounds& stored = control->Bounds();
+    if (stored.Width > 0) scale = std::max(scale, double(need.Width) / stored.Width);
+    if (stored.Height > 0) scale = std::max(scale, double(need.Height) / stored.Height);
+  }
+  const auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  for (TControl* control : ControlList) {
+    const TBounds& r = control->Bounds();
+    PlaceControl(*control, {scaled(r.Left), scaled(r.Top), scaled(r.Width), scaled(r.Height)});
+  }
+  SetClientPixels(scaled(Client.Width), scaled(Client.Height));
+}
+
+void TForm::PlaceOnScreen() {
+  ApplyLayout();
+  if (!Centred) return;
+  const TBounds work = WorkArea(), frame = Frame();
+  MoveFrame(work.Left + (work.Width - frame.Width) / 2,
+            work.Top + (work.Height - frame.Height) / 2);
 }
 
 TDropFileTarget::TDropFileTarget(TForm&, std::string name) : TComponent(std::move(name)) {}

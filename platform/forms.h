@@ -43,7 +43,7 @@ using TShiftState = std::uint32_t;
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
 
 // Drop effects, the OLE DROPEFFECT values.
-constexpr int deNone = 0, deCopy = 1;
+constexpr int deCopy = 1;
 
 // A picture given pixel by pixel: Width * Height values 0x00RRGGBB, rows from the top.
 struct TBitmap {
@@ -173,11 +173,32 @@ class TForm : public TObject {
 
  private:
   friend class TControl;
-  // The side scales and places the controls and sizes the client area (see SetClientSize).
+  // The layout, the same on every side (forms.cpp): the whole stored layout scaled by one
+  // factor, the larger of the screen's scaling and what the controls' contents need, so that
+  // nothing clips and, the stored layout being free of overlaps, nothing overlaps either; then
+  // the controls placed and the client area sized (see SetClientSize).
   void ApplyLayout();
+  // ApplyLayout, then the form's frame centred in the screen's work area when SetCentred asked
+  // for it. Each side's Show calls it before showing the form.
+  void PlaceOnScreen();
+
+  // What each side does for the layout: measure and place, in screen pixels.
+  // The screen's pixels per pixel at 96 dpi.
+  double ScreenScale() const;
+  // The smallest size that shows the control's whole content; 0 in a dimension that need not
+  // grow.
+  TBounds NeededSize(TControl& control) const;
+  void PlaceControl(TControl& control, const TBounds& pixels);
+  void SetClientPixels(int width, int height);
+  // The screen's work area, and the form's frame (decorations included) as it stands.
+  TBounds WorkArea() const;
+  TBounds Frame() const;
+  void MoveFrame(int left, int top);
 
   std::vector<TControl*> ControlList;
   std::unique_ptr<TImpl> Native;
+  TBounds Client;  // Width and Height: the client area at 96 dpi
+  bool Centred = false;
 };
 
 // Makes a form a drop target for files dragged from the shell (Explorer, a Linux file manager).

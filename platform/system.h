@@ -1,27 +1,35 @@
 // Facts about the running program and system: its executable, its settings file, the platform
-// family.
+// family, where other programs keep data we read.
 #pragma once
 
 #include <string>
 
 namespace skarvel {
 
-// The platform identifier of the Windows NT family, VER_PLATFORM_WIN32_NT. Not that name:
-// <windows.h> defines it as a macro.
-constexpr int kPlatformWin32Nt = 2;
-
 // Full path of the running executable, 8-bit text. Win32: GetModuleFileNameA(NULL, ...).
 // Linux: /proc/self/exe resolved.
 std::string ExecutablePath();
 
-// The running system's platform identifier. Win32: dwPlatformId of GetVersionExA (2 on the NT
-// family, 1 on Windows 9x). Linux reports kPlatformWin32Nt, so the caption shows the version.
-int Win32Platform();
+// Whether the window's caption shows the program's version: on Windows only on the NT family
+// (GetVersionExA's dwPlatformId is VER_PLATFORM_WIN32_NT, not Windows 9x); always on Linux.
+bool CaptionShowsVersion();
 
 // Where the settings file lives. Win32: "setting.ini" in the executable's folder. Linux, where
 // programs are installed into folders the user cannot write: $XDG_CONFIG_HOME/skarvel/setting.ini,
 // $HOME/.config/skarvel/setting.ini when XDG_CONFIG_HOME is unset or not absolute.
 std::string SettingsFilePath();
+
+// The folder of Little Navmap's navigation databases, with its final separator: Win32:
+// %APPDATA%\ABarthel\little_navmap_db\ (the roaming application data folder of the shell,
+// else the APPDATA variable); Linux: $HOME/.config/ABarthel/little_navmap_db/ (the account's home
+// when HOME is unset). Empty when the system names no such base folder. Whether the folder exists
+// is the caller's question.
+std::string LittleNavmapDatabaseFolder();
+
+// A path of ours as SQLite takes file names: UTF-8. Win32: from the ANSI code page, as every
+// path of this program is held (a path with characters outside it has no such name anyway).
+// Linux: the bytes as they are, which is what SQLite hands to the system.
+std::string PathForSqlite(const std::string& path);
 
 // Whether a folder exists: FolderExists in platform/files.h.
 

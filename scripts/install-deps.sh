@@ -23,7 +23,7 @@ fi
 packages=(
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
-  qt6-base-dev libgl-dev libpugixml-dev dpkg-dev file
+  qt6-base-dev libgl-dev libpugixml-dev libsqlite3-dev tcl dpkg-dev file
   xvfb xauth xdotool x11-utils imagemagick x11-apps
 )
 # The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
@@ -44,34 +44,57 @@ if ! $linux_only; then packages+=("${windows_packages[@]}" "${i686_packages[@]}"
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
 
-# pugixml for the Windows and fuzz builds: the source of the same version as the native
-# libpugixml-dev, from Debian's source package, unpacked outside the repository (CMake builds it
-# as a static library). Source entries are derived from this machine's own apt sources into a
-# private apt configuration, so the system's configuration stays as it is.
+# Sources for the Windows and fuzz builds: pugixml and SQLite of the same versions as the native
+# libpugixml-dev and libsqlite3-dev, from Debian's source packages, unpacked outside the
+# repository (CMake builds them as static libraries). Source entries are derived from this
+# machine's own apt sources into a private apt configuration, so the system's configuration stays
+# as it is.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+private=()
+# fetch_source PACKAGE VERSION DEST: Debian's source package PACKAGE=VERSION, unpacked into DEST.
+fetch_source() {
+  if [[ ${#private[@]} -eq 0 ]]; then
+    mkdir -p "$work/sources.list.d" "$work/lists/partial"
+    chmod 755 "$work"
+    if [[ -f /etc/apt/sources.list ]]; then
+      sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/sources.list"
+    fi
+    for f in /etc/apt/sources.list.d/*.list; do
+      [[ -f $f ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$work/sources.list.d/${f##*/}"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [[ -f $f ]] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/sources.list.d/${f##*/}"
+    done
+    private=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+             -o "Dir::State::Lists=$work/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+    # A source without source packages only warns; the download below says whether one had it.
+    apt-get "${private[@]}" update || true
+  fi
+  local fetch=$work/fetch-$1
+  mkdir -p "$fetch"
+  chown _apt "$fetch" 2>/dev/null || true  # apt downloads as _apt
+  (cd "$fetch" && apt-get "${private[@]}" source --download-only "$1=$2")
+  dpkg-source -x "$fetch/$1"_*.dsc "$work/$1"
+  mkdir -p "${3%/*}"
+  rm -rf "$3"
+  mv "$work/$1" "$3"
+  echo "$1 $2 source in $3"
+}
+
 pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
 pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
 if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/sources.list.d" "$work/lists/partial" "$work/fetch"
-  chmod 755 "$work" && chown _apt "$work/fetch" 2>/dev/null || true  # apt downloads as _apt
-  if [[ -f /etc/apt/sources.list ]]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/sources.list"
-  fi
-  for f in /etc/apt/sources.list.d/*.list; do
-    [[ -f $f ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$work/sources.list.d/${f##*/}"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $f ]] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/sources.list.d/${f##*/}"
-  done
-  private=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
-           -o "Dir::State::Lists=$work/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-  # A source without source packages only warns; the download below says whether one had it.
-  apt-get "${private[@]}" update || true
-  (cd "$work/fetch" && apt-get "${private[@]}" source --download-only "pugixml=$pugixml_version")
-  dpkg-source -x "$work/fetch"/pugixml_*.dsc "$work/pugixml"
-  mkdir -p /usr/local/src
-  rm -rf "$pugixml_dir"
-  mv "$work/pugixml" "$pugixml_dir"
-  echo "pugixml $pugixml_version source in $pugixml_dir"
+  fetch_source pugixml "$pugixml_version" "$pugixml_dir"
+fi
+
+# SQLite's source package holds its whole tree, not the single-file amalgamation that is built
+# from it: its own build makes that file (with tclsh, from the tcl package), once, here.
+sqlite_version=$(dpkg-query -W -f='${Version}' libsqlite3-dev)
+sqlite_dir=/usr/local/src/sqlite3-${sqlite_version%%-*}
+if [[ ! -f $sqlite_dir/amalgamation/sqlite3.c ]]; then
+  fetch_source sqlite3 "$sqlite_version" "$sqlite_dir"
+  mkdir "$sqlite_dir/amalgamation"
+  (cd "$sqlite_dir/amalgamation" && ../configure >configure.log && make sqlite3.c >make.log)
+  echo "SQLite amalgamation in $sqlite_dir/amalgamation"
 fi

@@ -110,7 +110,7 @@ TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
       Plan("e.Pln"),
   };
   TScriptedUser user(OutFolder());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  const std::vector<TEntryReport> reports = ConvertPlanFiles(paths, user);
 
   ASSERT_EQ(reports.size(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(reports[i].Path, paths[i]);
@@ -127,8 +127,8 @@ TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
 
 TEST_F(BatchTest, NoPlanAndNoEntryStillSayFinished) {
   TScriptedUser user(OutFolder());
-  ConvertDroppedFiles({Plan("a.txt"), Plan("b.rte")}, user);
-  ConvertDroppedFiles({}, user);
+  ConvertPlanFiles({Plan("a.txt"), Plan("b.rte")}, user);
+  ConvertPlanFiles({}, user);
   EXPECT_EQ(user.Messages, (Names{"Finished!", "Finished!"}));
   EXPECT_EQ(user.FolderAskedFor, Names{});
   EXPECT_EQ(NamesIn(Out / "out"), Names{});
@@ -136,7 +136,7 @@ TEST_F(BatchTest, NoPlanAndNoEntryStillSayFinished) {
 
 TEST_F(BatchTest, PlanNamedOnlyByItsExtensionGivesDotRte) {
   TScriptedUser user(OutFolder());
-  ConvertDroppedFiles({Plan(".pln")}, user);
+  ConvertPlanFiles({Plan(".pln")}, user);
   EXPECT_EQ(NamesIn(Out / "out"), Names{".rte"});
   EXPECT_EQ(ReadBytes(OutFile(".rte")), kSampleRoute);
 }
@@ -144,7 +144,7 @@ TEST_F(BatchTest, PlanNamedOnlyByItsExtensionGivesDotRte) {
 TEST_F(BatchTest, DeclinedOverwriteKeepsTheOldBytesAndTheBatchGoesOn) {
   WriteBytes(OutFile("ROUTE.rte"), "old route\r\n");
   TScriptedUser user(OutFolder(), {A::No});
-  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+  const auto reports = ConvertPlanFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Kept, O::Written}));
   EXPECT_EQ(user.Questions, Names{Question(OutFile("ROUTE.rte"))});
@@ -157,7 +157,7 @@ TEST_F(BatchTest, ConfirmedOverwriteReplacesTheBytesAndLeavesNoTemporaryFile) {
   WriteBytes(OutFile("ROUTE.rte"), std::string(5000, 'x'));  // longer than the new text
   fs::permissions(OutFile("ROUTE.rte"), fs::perms::owner_read | fs::perms::owner_write);
   TScriptedUser user(OutFolder(), {A::Yes});
-  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+  const auto reports = ConvertPlanFiles({Plan("ROUTE.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), std::vector<O>{O::Written});
   EXPECT_EQ(user.Questions, Names{Question(OutFile("ROUTE.rte"))});
@@ -182,7 +182,7 @@ TEST_F(BatchTest, PlansOfEveryPlannerConvertByTheirContent) {
       Plan("n.fmsx", fms),
   };
   TScriptedUser user(OutFolder());
-  const std::vector<TEntryReport> reports = ConvertDroppedFiles(paths, user);
+  const std::vector<TEntryReport> reports = ConvertPlanFiles(paths, user);
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Written,
                                                  O::Written, O::Failed, O::NotAPlan}));
   EXPECT_EQ(user.Messages,
@@ -206,20 +206,20 @@ TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
   const std::string already = "ROUTE.rte was already written from " + first + " in this batch";
 
   TScriptedUser user(OutFolder());
-  const auto reports = ConvertDroppedFiles({first, second, first}, user);
+  const auto reports = ConvertPlanFiles({first, second, first}, user);
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Failed}));
   EXPECT_EQ(reports[1].Reason, already);
   EXPECT_EQ(reports[2].Reason, already);
   EXPECT_EQ(user.Questions, Names{});
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
-  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "", "ROUTE.pln: " + already,
-                                         "ROUTE.pln: " + already})});
+  EXPECT_EQ(user.Messages,
+            Names{Joined({"Finished!", "", "ROUTE.pln: " + already, "ROUTE.pln: " + already})});
 
   // A route file that was there before the batch is asked about once, for the first plan only;
   // the folder text may name it differently for each plan.
   TScriptedUser yes(OutFolder(), {A::Yes});
   yes.Folder = OutFolder();
-  const auto again = ConvertDroppedFiles({second, first}, yes);
+  const auto again = ConvertPlanFiles({second, first}, yes);
   EXPECT_EQ(OutcomesOf(again), (std::vector<O>{O::Written, O::Failed}));
   EXPECT_EQ(again[1].Reason, "ROUTE.rte was already written from " + second + " in this batch");
   EXPECT_EQ(yes.Questions, Names{Question(OutFile("ROUTE.rte"))});
@@ -227,8 +227,7 @@ TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
 
   // Declined, the old file was not written by this batch: the next plan is asked again.
   TScriptedUser no(OutFolder(), {A::No, A::No});
-  EXPECT_EQ(OutcomesOf(ConvertDroppedFiles({first, second}, no)),
-            (std::vector<O>{O::Kept, O::Kept}));
+  EXPECT_EQ(OutcomesOf(ConvertPlanFiles({first, second}, no)), (std::vector<O>{O::Kept, O::Kept}));
   EXPECT_EQ(no.Questions.size(), 2u);
 }
 
@@ -252,7 +251,7 @@ TEST_F(BatchTest, YesToAllAndNoToAllAnswerTheRestOfTheBatch) {
   for (const auto& c : cases) {
     reset();
     TScriptedUser user(OutFolder(), c.answers);
-    auto outcomes = OutcomesOf(ConvertDroppedFiles(plans, user));
+    auto outcomes = OutcomesOf(ConvertPlanFiles(plans, user));
     EXPECT_EQ(outcomes.back(), O::NotAPlan);
     outcomes.pop_back();
     EXPECT_EQ(outcomes, c.outcomes);
@@ -265,14 +264,14 @@ TEST_F(BatchTest, YesToAllAndNoToAllAnswerTheRestOfTheBatch) {
   // A plan that fails later still counts as left when the question comes.
   reset();
   TScriptedUser user(OutFolder(), {A::Yes});
-  ConvertDroppedFiles({plans[0], Plan("FEW.pln", "waypoint.0=X\r\n")}, user);
+  ConvertPlanFiles({plans[0], Plan("FEW.pln", "waypoint.0=X\r\n")}, user);
   EXPECT_EQ(user.OfferedAll, std::vector<bool>{true});
 }
 
 TEST_F(BatchTest, QuestionComesOnlyForPlansThatConverted) {
   WriteBytes(OutFile("FEW.rte"), "old");
   TScriptedUser user(OutFolder());
-  const auto reports = ConvertDroppedFiles({Plan("FEW.pln", "waypoint.0=EDDM\r\n")}, user);
+  const auto reports = ConvertPlanFiles({Plan("FEW.pln", "waypoint.0=EDDM\r\n")}, user);
   EXPECT_EQ(OutcomesOf(reports), std::vector<O>{O::Failed});
   EXPECT_EQ(user.Questions, Names{});
   EXPECT_EQ(user.FolderAskedFor, Names{});
@@ -282,7 +281,7 @@ TEST_F(BatchTest, QuestionComesOnlyForPlansThatConverted) {
 TEST_F(BatchTest, FolderAtTheOutputPathIsNoFileToAskAboutAndFails) {
   fs::create_directory(OutFile("ROUTE.rte"));
   TScriptedUser user(OutFolder());
-  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+  const auto reports = ConvertPlanFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Written}));
   EXPECT_EQ(reports[0].Reason,
@@ -295,7 +294,7 @@ TEST_F(BatchTest, FolderAtTheOutputPathIsNoFileToAskAboutAndFails) {
 TEST_F(BatchTest, MissingOutputFolderFailsEveryPlanAndSaysSo) {
   const std::string missing = (Out / "missing").string() + "/";
   TScriptedUser user(missing);
-  const auto reports = ConvertDroppedFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
+  const auto reports = ConvertPlanFiles({Plan("ROUTE.pln"), Plan("NEXT.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Failed}));
   EXPECT_EQ(
@@ -311,7 +310,7 @@ TEST_F(BatchTest, UnreadablePlansArePassedOverAndTheNextIsHandled) {
   const std::string gone = (In / "in" / "GONE.pln").string();  // removed after the drop
   TScriptedUser user(OutFolder());
   const auto reports =
-      ConvertDroppedFiles({(In / "in" / "FOLDER.pln").string(), gone, Plan("ROUTE.pln")}, user);
+      ConvertPlanFiles({(In / "in" / "FOLDER.pln").string(), gone, Plan("ROUTE.pln")}, user);
 
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Failed, O::Failed, O::Written}));
   // The plan's name leads its line: the reason does not name it again.
@@ -331,11 +330,11 @@ TEST_F(BatchTest, PlansThatAreNoFilesFailAtOnce) {
   const std::string good = Plan("ROUTE.pln");
   const std::string message = test::InChild(10, [&] {
     TScriptedUser user(OutFolder());
-    ConvertDroppedFiles({fifo, zero, good}, user);
+    ConvertPlanFiles({fifo, zero, good}, user);
     return user.Messages.at(0);
   });
-  EXPECT_EQ(message, Joined({"Finished!", "", "f.pln: not a regular file",
-                             "z.pln: not a regular file"}));
+  EXPECT_EQ(message,
+            Joined({"Finished!", "", "f.pln: not a regular file", "z.pln: not a regular file"}));
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
 }
 
@@ -348,10 +347,10 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
 
   TScriptedUser user(OutFolder(), {A::No});
   const auto reports =
-      ConvertDroppedFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
-                           Plan("OVER.pln", overflow), Plan("KEPT.pln"),
-                           Plan("INVALID.PLN", invalid), Plan("GOOD.pln")},
-                          user);
+      ConvertPlanFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
+                        Plan("OVER.pln", overflow), Plan("KEPT.pln"), Plan("INVALID.PLN", invalid),
+                        Plan("GOOD.pln")},
+                       user);
 
   EXPECT_EQ(OutcomesOf(reports),
             (std::vector<O>{O::NotAPlan, O::Failed, O::Failed, O::Kept, O::Failed, O::Written}));
@@ -374,7 +373,7 @@ TEST_F(BatchTest, FinalMessageListsTwentyFailuresAndCountsTheRest) {
     plans.push_back(Plan("GOOD.pln"));
     fs::remove(OutFile("GOOD.rte"));
     TScriptedUser user(OutFolder());
-    ConvertDroppedFiles(plans, user);
+    ConvertPlanFiles(plans, user);
     std::string message = "Finished!\n";
     for (std::size_t i = 0; i < std::min(count, kFinishedLines); ++i) message += "\n" + lines[i];
     std::string details;
@@ -397,10 +396,10 @@ TEST(EscapeControlBytes, Table) {
 
 TEST_F(BatchTest, ControlBytesInNamesAreEscapedInTheFinalMessage) {
   TScriptedUser user(OutFolder());
-  ConvertDroppedFiles({Plan("two\nlines.pln", "waypoint.0=X\r\n"), Plan("\x1b[2J.pln", "")}, user);
-  EXPECT_EQ(user.Messages, Names{Joined({"Finished!", "",
-                                         "two\\nlines.pln: fewer than two waypoints",
-                                         "\\x1b[2J.pln: fewer than two waypoints"})});
+  ConvertPlanFiles({Plan("two\nlines.pln", "waypoint.0=X\r\n"), Plan("\x1b[2J.pln", "")}, user);
+  EXPECT_EQ(user.Messages,
+            Names{Joined({"Finished!", "", "two\\nlines.pln: fewer than two waypoints",
+                          "\\x1b[2J.pln: fewer than two waypoints"})});
 }
 
 TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
@@ -409,9 +408,9 @@ TEST_F(BatchTest, XmlPlansAmongKeyValuePlansGiveRouteFilesOrTheirReason) {
   broken.replace(broken.find("</ATCAirway>"), 12, "</ATCairway>");
   TScriptedUser user(OutFolder());
   const auto reports =
-      ConvertDroppedFiles({Plan("XML.pln", xml), Plan("BROKEN.pln", broken), Plan("KV.pln"),
-                           Plan("NONE.pln", ReadBytes(SKARVEL_TEST_DATA "/xml/msfs2024-none.pln"))},
-                          user);
+      ConvertPlanFiles({Plan("XML.pln", xml), Plan("BROKEN.pln", broken), Plan("KV.pln"),
+                        Plan("NONE.pln", ReadBytes(SKARVEL_TEST_DATA "/xml/msfs2024-none.pln"))},
+                       user);
   EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Failed, O::Written, O::Failed}));
   EXPECT_EQ(ReadBytes(OutFile("XML.rte")), kSampleRoute);
   EXPECT_EQ(ReadBytes(OutFile("KV.rte")), kSampleRoute);
@@ -429,14 +428,14 @@ TEST_F(BatchTest, RouteLinesStartEmptyForEveryPlan) {
   std::string overflow = kSamplePlan;
   overflow.replace(overflow.find("+000000.00, UL856"), 10, "+1e39");
   TScriptedUser user(OutFolder());
-  ConvertDroppedFiles(
+  ConvertPlanFiles(
       {Plan("OVER.pln", overflow), Plan("FEW.pln", "waypoint.0=X\r\n"), Plan("ROUTE.pln")}, user);
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
 }
 
 TEST_F(BatchTest, FolderTextWithoutFinalSeparatorGetsOne) {
   TScriptedUser user((Out / "out").string());
-  ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+  ConvertPlanFiles({Plan("ROUTE.pln")}, user);
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});
   EXPECT_FALSE(fs::exists(Out / "outROUTE.rte"));
 }
@@ -445,7 +444,7 @@ TEST_F(BatchTest, EmptyFolderTextWritesIntoTheCurrentFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(Out / "out");
   TScriptedUser user("");
-  ConvertDroppedFiles({Plan("ROUTE.pln")}, user);
+  ConvertPlanFiles({Plan("ROUTE.pln")}, user);
   fs::current_path(before);
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), kSampleRoute);
 }
@@ -457,7 +456,7 @@ TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   // The route text is 299 bytes: no file may grow beyond 100, so both saves fail midway.
   const std::string message = test::WithFileSizeLimit(100, [&] {
     TScriptedUser user(OutFolder(), {A::Yes});
-    ConvertDroppedFiles({plan, next}, user);
+    ConvertPlanFiles({plan, next}, user);
     return user.Messages.empty() ? std::string() : user.Messages[0];
   });
   EXPECT_EQ(

@@ -1,10 +1,12 @@
-// Version information read from real and crafted executables: our own ELF build, the Windows
-// builds, and PE/ELF files made here around hand-built version blocks.
+// Version information: our own program's, linked in as data, and the reader of executable files
+// that compares it with the Windows builds, on real executables and PE/ELF files made here
+// around hand-built version blocks.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/version.h"
 #include "skarvel_version.h"
 #include "test_files.h"
+#include "tools/exeversion.h"
 
 namespace skarvel {
 namespace {
@@ -23,9 +26,10 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
 
+// The lines of an executable file, as our reader of PE and ELF files gives them.
 std::vector<std::string> ReadLines(const std::string& path) {
   TLineList lines;
-  ReadVersionInfo(path, lines);
+  tools::ReadExecutableVersionInfo(path, lines);
   return LinesOf(lines);
 }
 
@@ -239,24 +243,43 @@ TEST(OwnExecutable, CarriesTheElevenLinesAfterWhatTheListHeld) {
   expected.insert(expected.end(), kOwnLines.begin(), kOwnLines.end());
   EXPECT_EQ(LinesOf(lines), expected);
   EXPECT_EQ(GetFileVersion("/proc/self/exe"), SKARVEL_FILE_VERSION);
+  // Under its real name too; and the block in the file's section reads the same.
+  EXPECT_EQ(GetFileVersion(fs::read_symlink("/proc/self/exe").string()), SKARVEL_FILE_VERSION);
+  EXPECT_EQ(ReadLines("/proc/self/exe"), kOwnLines);
+}
+
+TEST_F(VersionFile, OnlyTheRunningProgramHasVersionInformation) {
+  // A copy of our own executable is another file: the program reads no file for its version.
+  const std::string copy = (Dir / "copy").string();
+  fs::copy_file("/proc/self/exe", copy);
+  std::uint32_t handle = 7;
+  for (const std::string& path : {copy, Dir.Path.string(), (Dir / "missing").string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(platform::GetFileVersionInfoSizeA(path.c_str(), &handle), 0u);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(GetFileVersion(path), "");
+  }
+  EXPECT_EQ(ReadLines(copy), kOwnLines);  // the file reader finds the block in the copy
 }
 
 // The Windows builds, named by the Windows CI stage in SKARVEL_WINDOWS_EXES (colon-separated).
 TEST(WindowsExecutables, GiveTheSameLinesAndBlockAsOurOwn) {
   const char* list = std::getenv("SKARVEL_WINDOWS_EXES");
   if (!list || !*list) GTEST_SKIP() << "SKARVEL_WINDOWS_EXES not set";
+  // Ours is the block the program links in, as the version operations hand it out.
+  std::uint32_t handle = 0;
+  std::vector<unsigned char> buffer(platform::GetFileVersionInfoSizeA("/proc/self/exe", &handle));
+  ASSERT_FALSE(buffer.empty());
+  ASSERT_TRUE(platform::GetFileVersionInfoA("/proc/self/exe", handle,
+                                            static_cast<std::uint32_t>(buffer.size()),
+                                            buffer.data()));
+  // The block itself is the first wLength bytes; the rest is room for 8-bit copies.
+  const std::string own(buffer.begin(), buffer.begin() + (buffer[0] | buffer[1] << 8));
   const auto blockOf = [](const std::string& path) {
-    std::uint32_t handle = 0;
-    std::vector<unsigned char> buffer(platform::GetFileVersionInfoSizeA(path.c_str(), &handle));
-    if (!buffer.empty())
-      platform::GetFileVersionInfoA(path.c_str(), handle, static_cast<std::uint32_t>(buffer.size()),
-                                    buffer.data());
-    // The block itself is the first wLength bytes; the rest is room for 8-bit copies.
-    const std::size_t length = buffer.size() < 2 ? 0 : buffer[0] | buffer[1] << 8;
-    return std::string(buffer.begin(), buffer.begin() + length);
+    const std::string file = test::ReadBytes(path);
+    const std::optional<std::string_view> block = tools::FindVersionBlock(file);
+    return block ? std::string(*block) : std::string();
   };
-  const std::string own = blockOf("/proc/self/exe");
-  ASSERT_FALSE(own.empty());
   std::string rest = list;
   while (!rest.empty()) {
     const std::string path = rest.substr(0, rest.find(':'));
@@ -313,7 +336,6 @@ TEST_F(VersionFile, ValuesKeepEqualsSignsAndNamesMatchInAnyCase) {
   EXPECT_EQ(lines[5], "LegalTradeMarks=TM");
   EXPECT_EQ(lines[7], "ProductName=");
   EXPECT_EQ(lines[9], "Comments=");  // not in the table
-  EXPECT_EQ(GetFileVersion(path), "1.0=beta=2");
 }
 
 TEST_F(VersionFile, TextsComeOutInWindows1252) {
@@ -344,10 +366,8 @@ TEST_F(VersionFile, FilesWithoutAUsableBlockGiveNothing) {
     SCOPED_TRACE(name);
     TLineList lines;
     lines.Add("kept");
-    const std::string path = Write(bytes);
-    ReadVersionInfo(path, lines);
+    tools::ReadExecutableVersionInfo(Write(bytes), lines);
     EXPECT_EQ(LinesOf(lines), std::vector<std::string>{"kept"});
-    EXPECT_EQ(GetFileVersion(path), "");
   }
   EXPECT_EQ(ReadLines((Dir / "missing.exe").string()), std::vector<std::string>{});
   EXPECT_EQ(ReadLines(Dir.Path.string()), std::vector<std::string>{});

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +44,8 @@ enum class TInput { Pipe, Terminal, Zeros, Endless, EndlessZeros, File };
 // Runs skarvel-convert in folder with args. Standard input holds input and is a pipe, or a
 // terminal on which input has been typed already.
 TRun Convert(const fs::path& folder, const Names& args, const std::string& input = "",
-             TInput kind = TInput::Pipe, rlim_t addressSpace = RLIM_INFINITY) {
+             TInput kind = TInput::Pipe, rlim_t addressSpace = RLIM_INFINITY,
+             rlim_t fileSize = RLIM_INFINITY, rlim_t openFiles = RLIM_INFINITY) {
   ::signal(SIGPIPE, SIG_IGN);  // a program that reads no input must not end the test
   int in[2], out[2], err[2];
   int terminal = -1, typed = -1;
@@ -75,11 +78,16 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
       ::close(endless[0]);
       ::close(endless[1]);
     }
-    const rlimit memory{addressSpace, addressSpace};
+    const rlimit memory{addressSpace, addressSpace}, size{fileSize, fileSize},
+        files{openFiles, openFiles};
     ::setrlimit(RLIMIT_AS, &memory);
+    ::setrlimit(RLIMIT_FSIZE, &size);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    // Only the three standard streams stay open, as in a shell.
+    for (int fd = 3; openFiles != RLIM_INFINITY && fd < 1024; ++fd) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &files);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(SKARVEL_CONVERT)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -184,6 +192,38 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsage) {
   EXPECT_EQ(Convert(Dir.Path, {"-x"}).Err.substr(0, 35), "skarvel-convert: unknown option -x\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{});
   EXPECT_FALSE(fs::exists(Dir / "EDDM-LOWW.rte"));
+}
+
+// Plans saved without positions: placed from the navigation data named, and failing clearly
+// without it. HOME points to a folder without Little Navmap's databases.
+TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
+  const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
+  ::setenv("HOME", Dir.Path.c_str(), 1);
+  const std::string xplane = SKARVEL_TEST_DATA "/xplane/X-Plane 12";
+  const std::string plan = SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln";
+  const std::string expected = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.rte");
+  TRun run = Convert(Dir.Path, {"--navdata", xplane, "-o", "out", plan});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadBytes(Dir / "out/KDPA-KSTL.rte"), expected);
+  run = Convert(Dir.Path, {"--navdata", xplane, "-"}, ReadBytes(plan));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, expected);
+
+  run = Convert(Dir.Path, {plan, "-o", "out", "-f"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, plan + ": point 1 KDPA (airport) has no coordinates and no navigation data "
+                     "was found (none of little_navmap_msfs24.sqlite, "
+                     "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
+                     Dir.FolderText() + ".config/ABarthel/little_navmap_db/); name an X-Plane "
+                     "folder or a Little Navmap database with --navdata PATH\n");
+
+  for (const std::string& bad : {std::string("nowhere"), Dir.FolderText() + "out"}) {
+    run = Convert(Dir.Path, {"--navdata", bad, plan});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata " + bad + ": ", 0), 0u) << run.Err;
+  }
+  EXPECT_EQ(Convert(Dir.Path, {plan, "--navdata"}).Status, 2);
+  ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(CliTest, ConvertsIntoTheOutputFolderSilently) {
@@ -479,6 +519,85 @@ TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {
   EXPECT_EQ(none.Out, "");
   EXPECT_EQ(none.Err,
             "standard input: not a flight plan: the root element is not SimBase.Document\n");
+}
+
+// What stands at a route file's name decides before anything is written: a FIFO, a socket or a
+// link to one fails its plan and stays as it was, even with -f. (No device here: a test run as
+// root on a build that replaced them would replace the machine's own.)
+TEST_F(CliTest, SpecialFilesAtTheRouteNameAreNeverReplaced) {
+  ASSERT_EQ(::mkfifo((Dir / "out" / "A.rte").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (Dir / "out" / "B.rte").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("A.rte", Dir / "out" / "C.rte");
+  for (const char* name : {"A.pln", "B.pln", "C.pln"}) WriteBytes(Dir / name, kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"-f", "-o", "out", "A.pln", "B.pln", "C.pln"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "A.pln: cannot write out/A.rte: not a regular file\n"
+            "B.pln: cannot write out/B.rte: not a regular file\n"
+            "C.pln: cannot write out/C.rte: not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Dir / "out" / "A.rte")));
+  EXPECT_TRUE(fs::is_socket(fs::symlink_status(Dir / "out" / "B.rte")));
+  ::close(sock);
+  EXPECT_EQ(fs::read_symlink(Dir / "out" / "C.rte"), "A.rte");
+  EXPECT_EQ(NamesIn(Dir / "out"), (Names{"A.rte", "B.rte", "C.rte"}));
+}
+
+// Links to a name where nothing is yet: the file they name counts as written once, whether the
+// second plan reaches it through a link too or by its own name.
+TEST_F(CliTest, DanglingLinksCannotMakeTwoPlansWriteOneFile) {
+  const std::string other = ReadBytes(SKARVEL_TEST_DATA "/numbers.pln");
+  WriteBytes(Dir / "A.pln", kSamplePlan);
+  WriteBytes(Dir / "B.pln", other);
+  fs::create_directory(Dir / "twice");
+  fs::create_symlink("T.rte", Dir / "twice" / "A.rte");
+  fs::create_symlink("T.rte", Dir / "twice" / "B.rte");
+  fs::create_directory(Dir / "chain");
+  fs::create_symlink("B.rte", Dir / "chain" / "A.rte");
+  for (const char* folder : {"twice", "chain"}) {
+    const TRun run = Convert(Dir.Path, {"-f", "-o", folder, "A.pln", "B.pln"});
+    EXPECT_EQ(run.Status, 1) << folder;
+    EXPECT_EQ(run.Err, "B.pln: B.rte was already written from A.pln in this batch\n") << folder;
+    const fs::path written = Dir / folder / (std::string(folder) == "twice" ? "T.rte" : "B.rte");
+    EXPECT_EQ(ReadBytes(written), kSampleRoute) << folder;
+  }
+}
+
+// A route file beyond the file-size limit fails alone, with its reason, and the batch goes on;
+// a batch of any size replaces its files within 16 open files.
+TEST_F(CliTest, LimitsFailFilesNotTheBatch) {
+  std::string large = kSamplePlan.substr(0, kSamplePlan.find("waypoint.1="));
+  for (int i = 1; i < 300; ++i)
+    large += "waypoint." + std::to_string(i) + "=MIQ, V, N48* 34.22', E11* 35.83', +000000.00,\r\n";
+  large += "waypoint.300=LOWW, A, N48* 6.62', E16* 34.20', +000600.00,\r\n";
+  WriteBytes(Dir / "A.pln", large);
+  WriteBytes(Dir / "B.pln", kSamplePlan);
+  const TRun sized =
+      Convert(Dir.Path, {"-o", "out", "A.pln", "B.pln"}, "", TInput::Pipe, RLIM_INFINITY, 8192);
+  EXPECT_EQ(sized.Status, 1);
+  EXPECT_EQ(sized.Err, "A.pln: cannot write out/A.rte: the file is too large\n");
+  EXPECT_EQ(ReadBytes(Dir / "out" / "B.rte"), kSampleRoute);
+  EXPECT_EQ(NamesIn(Dir / "out"), Names{"B.rte"});
+
+  Names plans;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "P" + std::to_string(100 + i);
+    WriteBytes(Dir / (name + ".pln"), kSamplePlan);
+    WriteBytes(Dir / "out" / (name + ".rte"), "old");
+    plans.push_back(name + ".pln");
+  }
+  Names args{"-f", "-o", "out"};
+  args.insert(args.end(), plans.begin(), plans.end());
+  const TRun few = Convert(Dir.Path, args, "", TInput::Pipe, RLIM_INFINITY, RLIM_INFINITY, 16);
+  EXPECT_EQ(few.Status, 0);
+  EXPECT_EQ(few.Err, "");
+  for (const std::string& plan : plans)
+    EXPECT_EQ(ReadBytes(Dir / "out" / (plan.substr(0, 4) + ".rte")), kSampleRoute) << plan;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/waypoint.h"
-#include "platform/files.h"
+#include "line_text.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -23,7 +23,7 @@ TResult Convert(std::string_view planText) {
   TLineList plan, route;
   plan.SetText(planText);
   const bool converted = ConvertPlan(plan, route);
-  return {converted, route.Text()};
+  return {converted, test::TextOf(route)};
 }
 
 const char kEndpoints[] =
@@ -50,9 +50,9 @@ TEST(ConvertPlan, PlansGiveTheirGoldenRouteFilesByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Plan);
     TLineList plan, route;
-    LoadFromFile(plan, c.Plan);
+    plan.SetText(ReadBytes(c.Plan));
     ASSERT_TRUE(ConvertPlan(plan, route));
-    EXPECT_EQ(route.Text(), ReadBytes(c.Route));
+    EXPECT_EQ(test::TextOf(route), ReadBytes(c.Route));
   }
 }
 

@@ -1,19 +1,14 @@
-// The line list: splitting, joining, key lookup, and loading and saving files byte for byte.
-#include <filesystem>
-#include <fstream>
+// The line list: splitting, joining, key lookup.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/linelist.h"
-#include "platform/files.h"
-#include "test_files.h"
+#include "line_text.h"
 
 namespace skarvel {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
 
@@ -23,13 +18,6 @@ TLineList FromText(std::string_view bytes) {
   return list;
 }
 
-using test::ReadBytes;
-
-class LineListFile : public ::testing::Test {
- protected:
-  test::TTempFolder Folder;
-  const fs::path& Dir = Folder.Path;
-};
 
 TEST(LineList, SplitsAtEveryKindOfBreak) {
   using V = std::vector<std::string>;
@@ -58,12 +46,12 @@ TEST(LineList, SplitsAtEveryKindOfBreak) {
 
 TEST(LineList, TextEndsEveryLineWithCrLfAndAddNeverSplits) {
   TLineList list;
-  EXPECT_EQ(list.Text(), "");
+  EXPECT_EQ(test::TextOf(list), "");
   list.Add("a");
   list.Add("");
   list.Add("b\nc\r");
   EXPECT_EQ(list.Count(), 3u);
-  EXPECT_EQ(list.Text(), "a\r\n\r\nb\nc\r\r\n");
+  EXPECT_EQ(test::TextOf(list), "a\r\n\r\nb\nc\r\r\n");
 }
 
 TEST(LineList, WriteTextGivesTheWholeTextInPieces) {
@@ -78,7 +66,7 @@ TEST(LineList, WriteTextGivesTheWholeTextInPieces) {
     ++pieces;
     return true;
   }));
-  EXPECT_EQ(written, list.Text());
+  EXPECT_EQ(written, test::TextOf(list));
   EXPECT_GT(pieces, 1);
 
   int calls = 0;
@@ -105,50 +93,6 @@ TEST(LineList, ValueTakesTheFirstMatchIgnoringCaseTrimmingNothing) {
   EXPECT_EQ(list.Value("missing"), "");
   EXPECT_EQ(list.Value(""), "nameless");
   EXPECT_EQ(list.Value("no equals sign"), "");
-}
-
-TEST_F(LineListFile, WrittenThenLoadedKeepsEveryByte) {
-  TLineList list;
-  list.Add("\xC4\xD6\xDC caf\xE9");  // 8-bit text, no code page conversion
-  list.Add("");
-  list.Add("x=1");
-  const fs::path path = Dir / "out.rte";
-  ReplaceFileWithLines(list, path.string());
-  EXPECT_EQ(ReadBytes(path), "\xC4\xD6\xDC caf\xE9\r\n\r\nx=1\r\n");
-
-  TLineList loaded;
-  loaded.Add("old content");
-  LoadFromFile(loaded, path.string());
-  EXPECT_EQ(LinesOf(loaded), LinesOf(list));
-
-  // Replacing an existing, longer file leaves nothing of it behind.
-  TLineList shorter;
-  shorter.Add("y");
-  ReplaceFileWithLines(shorter, path.string());
-  EXPECT_EQ(ReadBytes(path), "y\r\n");
-}
-
-TEST_F(LineListFile, FailuresNameTheFileAndTheReason) {
-  TLineList list;
-  const std::string missing = (Dir / "missing.pln").string();
-  try {
-    LoadFromFile(list, missing);
-    FAIL();
-  } catch (const EFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": the file does not exist");
-  }
-  EXPECT_THROW(LoadFromFile(list, Dir.string()), EFileError);  // a folder is no plan
-  EXPECT_THROW(ReplaceFileWithLines(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);
-  EXPECT_THROW(ReplaceFileWithLines(list, Dir.string()), EFileError);  // a folder is at the path
-}
-
-TEST_F(LineListFile, EmptyFileGivesNoLines) {
-  const fs::path path = Dir / "empty.pln";
-  std::ofstream(path).close();
-  TLineList list;
-  list.Add("stale");
-  LoadFromFile(list, path.string());
-  EXPECT_EQ(list.Count(), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/convert.h"
 #include "core/errors.h"
 #include "core/plan.h"
+#include "line_text.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -51,26 +52,26 @@ TEST(ConvertPlanBytes, KeyValuePlanGivesWhatItsLinesGive) {
   lines.SetText(bytes);
   ASSERT_TRUE(ConvertPlan(lines, viaLines));
   ASSERT_TRUE(ConvertPlanBytes(bytes, viaBytes));
-  EXPECT_EQ(viaBytes.Text(), viaLines.Text());
-  EXPECT_EQ(viaBytes.Text(), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
+  EXPECT_EQ(test::TextOf(viaBytes), test::TextOf(viaLines));
+  EXPECT_EQ(test::TextOf(viaBytes), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
 
   TLineList tooFew;
   EXPECT_FALSE(ConvertPlanBytes("waypoint.0=EDDM, A\r\n", tooFew));
-  EXPECT_EQ(tooFew.Text(), "Converted by Skarvel\r\n\r\n");
+  EXPECT_EQ(test::TextOf(tooFew), "Converted by Skarvel\r\n\r\n");
 }
 
-// A plan's text ends at a NUL byte in every format but UTF-16: what follows one (zeros a crash left,
-// the NUL a reader stopped at) changes no route.
+// A plan's text ends at a NUL byte in every format but UTF-16: what follows one (zeros a crash
+// left, the NUL a reader stopped at) changes no route.
 TEST(ConvertPlanBytes, TextEndsAtANulByteInEveryFormat) {
   const std::string planners = SKARVEL_TEST_DATA "/planners/";
-  for (const char* name : {"kinds-1100.fms", "kinds-v3.fms", "kinds-kv.pln", "kinds-lnm.lnmpln",
-                           "kinds-xml.pln"}) {
+  for (const char* name :
+       {"kinds-1100.fms", "kinds-v3.fms", "kinds-kv.pln", "kinds-lnm.lnmpln", "kinds-xml.pln"}) {
     const std::string bytes = ReadBytes(planners + name);
     TLineList whole, padded;
     ASSERT_TRUE(ConvertPlanBytes(bytes, whole)) << name;
     ASSERT_TRUE(ConvertPlanBytes(bytes + std::string(3, '\0') + "x=1\r\n", padded)) << name;
-    EXPECT_EQ(padded.Text(), whole.Text()) << name;
-    EXPECT_EQ(whole.Text(), ReadBytes(planners + "kinds.rte")) << name;
+    EXPECT_EQ(test::TextOf(padded), test::TextOf(whole)) << name;
+    EXPECT_EQ(test::TextOf(whole), ReadBytes(planners + "kinds.rte")) << name;
   }
 }
 
@@ -87,11 +88,13 @@ TEST(ConvertPlanBytes, MemoryStaysWithinEightTimesThePlan) {
   const std::string kA = "N1* 0',E1* 0',+10", kB = "N2* 0',E2* 0',+20";
   const std::string head =
       "<?xml version=\"1.0\"?>\n<SimBase.Document><FlightPlan.FlightPlan>"
-      "<DepartureID>AAAA</DepartureID><DestinationID>BBBB</DestinationID><DepartureLLA>" + kA +
-      "</DepartureLLA><DestinationLLA>" + kB + "</DestinationLLA>";
+      "<DepartureID>AAAA</DepartureID><DestinationID>BBBB</DestinationID><DepartureLLA>" +
+      kA + "</DepartureLLA><DestinationLLA>" + kB + "</DestinationLLA>";
   const auto entry = [](const std::string& id, const std::string& at, const std::string& more) {
-    return "<ATCWaypoint id=\"" + id + "\"><ATCWaypointType>Intersection</ATCWaypointType>"
-           "<WorldPosition>" + at + "</WorldPosition>" + more + "</ATCWaypoint>\n";
+    return "<ATCWaypoint id=\"" + id +
+           "\"><ATCWaypointType>Intersection</ATCWaypointType>"
+           "<WorldPosition>" +
+           at + "</WorldPosition>" + more + "</ATCWaypoint>\n";
   };
   const auto repeat = [&](const std::string& start, const std::string& piece,
                           const std::string& end) {
@@ -126,7 +129,7 @@ TEST(ConvertPlanBytes, MemoryStaysWithinEightTimesThePlan) {
         if (!ConvertPlanBytes(std::move(bytes), output))
           outcome = "too few";
         else
-          outcome = output.Text() == route ? output.Text() : "route";
+          outcome = test::TextOf(output) == route ? route : "route";
       } catch (const EPlanError& e) {
         outcome = e.what();
       }

@@ -10,6 +10,7 @@
 #include "core/fplplan.h"
 #include "core/plan.h"
 #include "core/pointroute.h"
+#include "line_text.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -28,7 +29,7 @@ std::string Outcome(const std::string& bytes) {
     if (!route.Empty()) return "error with output: " + std::string(e.what());
     return "error: " + std::string(e.what());
   }
-  return route.Text();
+  return test::TextOf(route);
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -15,9 +15,9 @@
 namespace skarvel {
 namespace {
 
-// The fast paths are held against the general reading over millions of texts in an optimized
-// build, a tenth of them in the unoptimized sanitizer build, where the general reading is twenty
-// times slower.
+// The fast path is held against the exact reading over a million texts in an optimized build, a
+// tenth of them in the unoptimized sanitizer build, where the exact reading is twenty times
+// slower.
 #ifdef NDEBUG
 constexpr int kScale = 10;
 #else
@@ -25,9 +25,9 @@ constexpr int kScale = 1;
 #endif
 
 TEST(Text, TrimRemovesControlBytesAndBlanksOnlyAtTheEnds) {
-  EXPECT_EQ(Trim(" \t\r\n\x01 a b \x1f "), "a b");
-  EXPECT_EQ(Trim("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
-  EXPECT_EQ(Trim(" \t "), "");
+  EXPECT_EQ(TrimView(" \t\r\n\x01 a b \x1f "), "a b");
+  EXPECT_EQ(TrimView("\x80x\xff"), "\x80x\xff");  // bytes of 128 and above are text
+  EXPECT_EQ(TrimView(" \t "), "");
   EXPECT_EQ(UpperCase("azAZ09\xe4\xfc-"), "AZAZ09\xe4\xfc-");
   EXPECT_TRUE(SameTextAscii("WayPoint.1", "waypoint.1"));
   EXPECT_FALSE(SameTextAscii("\xe4", "\xc4"));
@@ -126,62 +126,6 @@ TEST(Text, ReadNumberAgreesWithTheCLibraryOnWellFormedNumbers) {
   }
 }
 
-// The fast path must give exactly what the general reading gives, on every text it takes.
-// Besides random texts of every shape it gets texts a hair from the halfway point between two
-// singles and between two doubles: where reading through a narrower type first would round
-// twice and land on the other neighbour.
-TEST(Text, ReadNumberFastPathAgreesWithTheGeneralReading) {
-  // 1.8 million texts in an optimized build (about 2 s).
-  std::mt19937_64 random(20261215);
-  long fastTaken = 0, texts = 0;
-  const auto check = [&](const std::string& text) {
-    ++texts;
-    long double fast = 0;
-    if (!ReadNumberFast(text, fast)) return;
-    ++fastTaken;
-    const long double general = ReadNumberGeneral(text);
-    // Bit for bit, so that the sign of zero counts too.
-    if (std::memcmp(&fast, &general, 10) != 0) ADD_FAILURE() << text;
-  };
-  char text[64];
-  const auto anyDigits = [&](int count) {
-    std::string d;
-    for (int k = 0; k < count; ++k) d += static_cast<char>('0' + random() % 10);
-    return d;
-  };
-  for (int i = 0; i < 150000 * kScale; ++i) {
-    // Up to 21 digits, a point anywhere, leading zeros, a sign, an exponent, blanks.
-    std::string digits = anyDigits(1 + static_cast<int>(random() % 21));
-    if (random() % 4 == 0) digits.insert(0, std::string(random() % 4, '0'));
-    const std::size_t point = random() % (digits.size() + 1);
-    std::string t = (random() % 3 == 0   ? "-"
-                     : random() % 5 == 0 ? "+"
-                                         : "") +
-                    digits.substr(0, point) + (random() % 3 ? "." : "") + digits.substr(point);
-    if (random() % 2)
-      t += (random() % 2 ? "e" : "E") + std::to_string(static_cast<int>(random() % 71) - 35);
-    if (random() % 8 == 0) t = " " + t + " ";
-    check(t);
-  }
-  for (int i = 0; i < 30000 * kScale; ++i) {
-    // Halfway between a random single and the next one up (exact in double), and between a
-    // random double and its next (exact in extended), written to 15 to 19 significant digits.
-    const float f = std::ldexp(static_cast<float>(random() % (1 << 24)) + 0x1p23f,
-                               static_cast<int>(random() % 80) - 60);
-    const double singleHalf = (static_cast<double>(f) + std::nextafter(f, INFINITY)) / 2;
-    const double d = std::ldexp(static_cast<double>(random() >> 11) + 0x1p53,
-                                static_cast<int>(random() % 100) - 80);
-    const long double doubleHalf = (static_cast<long double>(d) + std::nextafter(d, INFINITY)) / 2;
-    for (int precision : {15, 17, 18, 19}) {
-      std::snprintf(text, sizeof text, "%.*e", precision - 1, singleHalf);
-      check(text);
-      std::snprintf(text, sizeof text, "%.*Le", precision - 1, doubleHalf);
-      check(text);
-    }
-  }
-  EXPECT_GT(fastTaken, texts / 2) << "the fast path took too few of " << texts << " texts";
-}
-
 // The single fast path must give the single of the extended reading on every text it takes,
 // above all on texts a hair from the halfway point between two singles, where a reading that
 // rounds twice could land on the other neighbour.
@@ -194,7 +138,7 @@ TEST(Text, ReadSingleFastPathAgreesWithTheExtendedReading) {
     float fast = 0;
     if (!ReadSingleFast(text, fast)) return;
     ++fastTaken;
-    const float extended = static_cast<float>(ReadNumberGeneral(text));
+    const float extended = static_cast<float>(ReadNumber(text));
     if (std::memcmp(&fast, &extended, sizeof fast) != 0) ADD_FAILURE() << text;
   };
   for (int i = 0; i < 100000 * kScale; ++i) {
@@ -236,11 +180,8 @@ TEST(Text, ReadNumberIsExactWhateverTheX87ControlWord) {
   __asm__ volatile("fnstcw %0" : "=m"(saved));
   const unsigned short doublePrecision = 0x027F;
   __asm__ volatile("fldcw %0" : : "m"(doublePrecision) : "memory");
-  long double fast = 0;
-  const bool taken = ReadNumberFast("0.1", fast);
   const long double tenth = ReadNumber("0.1"), third = ReadNumber("-0.3333333333");
   __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
-  EXPECT_FALSE(taken);
   EXPECT_EQ(tenth, 0.1L);
   EXPECT_EQ(third, -0.3333333333L);
 #else

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/plan.h"
 #include "core/xmlplan.h"
+#include "line_text.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -26,7 +27,7 @@ std::string Outcome(const std::string& bytes) {
     if (!route.Empty()) return "error with output: " + std::string(e.what());
     return "error: " + std::string(e.what());
   }
-  return route.Text();
+  return test::TextOf(route);
 }
 
 // The worked example's route, EDDM MIQ SBG(UL856) LOWW, and a plan of that route in each shape.

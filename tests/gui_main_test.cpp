@@ -274,19 +274,40 @@ TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
 }
 
+// An MSFS 2024 plan without navigation data (HOME holds no Little Navmap databases) is named
+// with where Skarvel looked and how to name a source.
 TEST_F(MainWindow, DroppedXmlPlansConvertOrAreNamedWithTheirReason) {
+  TTempFolder home;
+  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.FolderText().c_str(), 1);
   Start();
   Edit()->setText(QString::fromStdString(Out.FolderText()));
   const std::string xml = std::string(SKARVEL_TEST_DATA) + "/xml/";
   WriteBytes(Out.FolderText() + "XML.pln", ReadBytes(xml + "fsx.pln"));
   WriteBytes(Out.FolderText() + "NONE.pln", ReadBytes(xml + "msfs2024-none.pln"));
   const auto shown = Drop({Out.FolderText() + "XML.pln", Out.FolderText() + "NONE.pln"});
-  EXPECT_EQ(shown,
-            std::vector<std::string>{"Finished!\n\nNONE.pln: the plan carries no coordinates "
-                                     "at all (plans saved by MSFS 2024, or by SimBrief for "
-                                     "it, have none)"});
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Finished!\n\nNONE.pln: point 1 EKRK (airport) has no coordinates and no "
+                       "navigation data was found (none of little_navmap_msfs24.sqlite, "
+                       "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
+                       home.FolderText() +
+                       ".config/ABarthel/little_navmap_db/); name an X-Plane folder or a Little "
+                       "Navmap database with NavData=PATH in [main] of " + SettingsPath()});
   EXPECT_EQ(ReadBytes(Out.FolderText() + "XML.rte"), Route);
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "NONE.rte").good());
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+// NavData= in the settings file names the navigation data of every drop.
+TEST_F(MainWindow, NavDataInTheSettingsFilePlacesMsfs2024Plans) {
+  std::filesystem::create_directories(Config.FolderText() + "skarvel");
+  WriteBytes(SettingsPath(), "[main]\nNavData=" SKARVEL_TEST_DATA "/xplane/X-Plane 12\n");
+  Start();
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const std::string plans = std::string(SKARVEL_TEST_DATA) + "/navplans/";
+  WriteBytes(Out.FolderText() + "KDPA-KSTL.pln", ReadBytes(plans + "KDPA-KSTL.pln"));
+  EXPECT_EQ(Drop({Out.FolderText() + "KDPA-KSTL.pln"}), std::vector<std::string>{"Finished!"});
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "KDPA-KSTL.rte"), ReadBytes(plans + "KDPA-KSTL.rte"));
 }
 
 // Files dropped on any control land on the form, as with the window's drop target on Windows: the

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/linelist.h"
+#include "file_helpers.h"
 #include "platform/files.h"
 #include "test_files.h"
 
@@ -24,8 +25,10 @@ namespace skarvel {
 namespace {
 
 using test::Joined;
+using test::LoadFromFile;
 using test::NamesIn;
 using test::ReadBytes;
+using test::ReplaceFileWithLines;
 using test::TTempFolder;
 using test::WriteBytes;
 using Names = std::vector<std::string>;
@@ -140,8 +143,8 @@ TEST(ReadPlanFile, WhatIsNoFileFailsAtOnce) {
     return all;
   });
   ::close(listener);
-  EXPECT_EQ(said, "cannot read " + fifo + ": not a regular file\n" +  //
-                      "cannot read " + zero + ": not a regular file\n" +  //
+  EXPECT_EQ(said, "cannot read " + fifo + ": not a regular file\n" +        //
+                      "cannot read " + zero + ": not a regular file\n" +    //
                       "cannot read " + random + ": not a regular file\n" +  //
                       "cannot open " + socket + ": not a regular file\n");
 }
@@ -245,21 +248,36 @@ TEST(ReplaceFileWithLines, NoFreeInodesIsToldApartFromAFullDisk) {
       << result;
 }
 
-TEST(RouteFileExists, AnyEntryCountsAndFoldersBehindLinksFail) {
+TEST(LookAtRouteFile, TellsEachKindAndFoldersBehindLinksAreNeverWritten) {
   TTempFolder dir;
   WriteBytes(dir / "file", "x");
   fs::create_directory(dir / "folder");
   fs::create_symlink("file", dir / "to-file");
   fs::create_symlink("folder", dir / "to-folder");
   fs::create_symlink("missing", dir / "to-nothing");
-  EXPECT_FALSE(RouteFileExists((dir / "none.rte").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "file").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "to-file").string()));
-  EXPECT_TRUE(RouteFileExists((dir / "to-nothing").string()));
+  const auto kind = [&](const char* name) { return LookAtRouteFile((dir / name).string()).Kind; };
+  EXPECT_EQ(kind("none.rte"), TRouteFileLook::Nothing);
+  EXPECT_EQ(kind("file"), TRouteFileLook::File);
+  EXPECT_EQ(kind("to-file"), TRouteFileLook::File);
+  EXPECT_EQ(kind("to-nothing"), TRouteFileLook::Dangling);
+  EXPECT_EQ(kind("folder"), TRouteFileLook::Folder);
+  EXPECT_EQ(kind("to-folder"), TRouteFileLook::Folder);
+  // The identity is the file's, whichever name reached it.
+  EXPECT_EQ(LookAtRouteFile((dir / "to-file").string()).Identity,
+            FileIdentity((dir / "file").string()));
+  // Where no file is yet, the identity is that of the name writing would create.
+  EXPECT_EQ(LookAtRouteFile((dir / "to-nothing").string()).Identity,
+            LookAtRouteFile((dir / "missing").string()).Identity);
+  EXPECT_EQ(LookAtRouteFile((dir / "missing").string()).Identity,
+            LookAtRouteFile(dir.Path.string() + "//folder/../missing").Identity);
+  EXPECT_NE(LookAtRouteFile((dir / "none.rte").string()).Identity,
+            LookAtRouteFile((dir / "missing").string()).Identity);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", dir / "to-fifo");
+  EXPECT_EQ(kind("fifo"), TRouteFileLook::Special);
+  EXPECT_EQ(kind("to-fifo"), TRouteFileLook::Special);
   for (const char* name : {"folder", "to-folder"}) {
     const std::string path = (dir / name).string();
-    EXPECT_EQ(ErrorOf([&] { RouteFileExists(path); }),
-              "cannot write " + path + ": a folder has that name");
     EXPECT_EQ(ErrorOf([&] { ReplaceFileWithLines(Lines({"x"}), path); }),
               "cannot write " + path + ": a folder has that name");
   }
@@ -338,22 +356,90 @@ TEST(TReplaceGroup, AFailureFailsOnlyItsFileAndLeavesNoTemporary) {
   EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));
 }
 
-// Temporaries that an ended run left are removed by the next write into their folder; a
-// temporary a running program holds, a young one and any other name stay.
-TEST(ReplaceFileWithLines, RemovesOnlyTheStaleTemporariesOfEndedRuns) {
+// Temporaries that an ended run left are removed by the next look into their folder, however
+// young: the lock and the writer's process tell, never the age. A temporary a running program
+// holds, one whose writer lives, and any name that only looks like ours stay, however old.
+TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
   TTempFolder dir;
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-u12-0.tmp",
+                    ".skarvel-u" + dead + "-3.tmp"};
+  const Names kept{
+      ".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
+      ".skarvel-u12-1.tmp",            // held, as a running program holds its own
+      ".skarvel-user-notes.tmp",      ".skarvel-backup.tmp", ".skarvel-12-.tmp", ".skarvel-u-1.tmp",
+      ".skarvel-notes.txt",           "skarvel-34-2.tmp"};
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* name : {".skarvel-u12-0.tmp", ".skarvel-u12-1.tmp", ".skarvel-34-0.tmp",
-                           ".skarvel-34-1.tmp", ".skarvel-notes.txt", "skarvel-34-2.tmp"})
-    WriteBytes(dir / name, "partial");
-  fs::last_write_time(dir / ".skarvel-34-0.tmp", old);  // named at birth: stale only when old
+  for (const Names& names : {stale, kept})
+    for (const std::string& name : names) {
+      WriteBytes(dir / name, "partial");
+      fs::last_write_time(dir / name, old);
+    }
+  fs::last_write_time(dir / stale[0], fs::file_time_type::clock::now());  // young, yet stale
   const int held = ::open((dir / ".skarvel-u12-1.tmp").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a running program holds its temporary
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  ReplaceFileWithLines(Lines({"x"}), (dir / "ROUTE.rte").string());
+  EXPECT_EQ(LookAtRouteFile((dir / "ROUTE.rte").string()).Kind, TRouteFileLook::Nothing);
   ::close(held);
-  EXPECT_EQ(NamesIn(dir.Path), (Names{".skarvel-34-1.tmp", ".skarvel-notes.txt",
-                                      ".skarvel-u12-1.tmp", "ROUTE.rte", "skarvel-34-2.tmp"}));
+  Names expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(dir.Path), expected);
+}
+
+// A line list written with the route writing steps and read back as a plan, byte for byte.
+std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
+
+class LinesThroughFiles : public ::testing::Test {
+ protected:
+  test::TTempFolder Folder;
+  const fs::path& Dir = Folder.Path;
+};
+
+TEST_F(LinesThroughFiles, WrittenThenLoadedKeepsEveryByte) {
+  TLineList list;
+  list.Add("\xC4\xD6\xDC caf\xE9");  // 8-bit text, no code page conversion
+  list.Add("");
+  list.Add("x=1");
+  const fs::path path = Dir / "out.rte";
+  ReplaceFileWithLines(list, path.string());
+  EXPECT_EQ(ReadBytes(path), "\xC4\xD6\xDC caf\xE9\r\n\r\nx=1\r\n");
+
+  TLineList loaded;
+  loaded.Add("old content");
+  LoadFromFile(loaded, path.string());
+  EXPECT_EQ(LinesOf(loaded), LinesOf(list));
+
+  // Replacing an existing, longer file leaves nothing of it behind.
+  TLineList shorter;
+  shorter.Add("y");
+  ReplaceFileWithLines(shorter, path.string());
+  EXPECT_EQ(ReadBytes(path), "y\r\n");
+}
+
+TEST_F(LinesThroughFiles, FailuresNameTheFileAndTheReason) {
+  TLineList list;
+  const std::string missing = (Dir / "missing.pln").string();
+  try {
+    LoadFromFile(list, missing);
+    FAIL();
+  } catch (const EFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open " + missing + ": the file does not exist");
+  }
+  EXPECT_THROW(LoadFromFile(list, Dir.string()), EFileError);  // a folder is no plan
+  EXPECT_THROW(ReplaceFileWithLines(list, (Dir / "no" / "such" / "x.rte").string()), EFileError);
+  EXPECT_THROW(ReplaceFileWithLines(list, Dir.string()), EFileError);  // a folder is at the path
+}
+
+TEST_F(LinesThroughFiles, EmptyFileGivesNoLines) {
+  const fs::path path = Dir / "empty.pln";
+  std::ofstream(path).close();
+  TLineList list;
+  list.Add("stale");
+  LoadFromFile(list, path.string());
+  EXPECT_EQ(list.Count(), 0u);
 }
 
 }  // namespace

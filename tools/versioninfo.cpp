@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/versioninfo.h"
+#include "tools/exeversion.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
     skarvel::TLineList lines;
-    skarvel::ReadVersionInfo(argv[i], lines);
+    skarvel::tools::ReadToolVersionInfo(argv[i], lines);
     if (lines.Empty()) {
       std::fprintf(stderr, "skarvel-versioninfo: %s has no version information\n", argv[i]);
       status = 1;

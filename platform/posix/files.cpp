@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,50 +31,51 @@ std::string IdentityOf(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-// The operating system's reason in words a user can act on; strerror for the rare ones.
-// ENOENT depends on what was asked: a plan that is not there, or a folder to write into.
-std::string Reason(int error, bool writing) {
+// The words of FaultText for an errno value; null for the rare ones without.
+const char* FaultWords(int error, bool writing) {
   switch (error) {
     case ENOENT:
-      return writing ? "the folder does not exist" : "the file does not exist";
+      return FaultText(writing ? TFileFault::NoFolder : TFileFault::NoFile);
     case ENOTDIR:
-      return "a part of the folder path is not a folder";
+      return FaultText(TFileFault::PathNotFolder);
     case EISDIR:
-      return writing ? "a folder has that name" : "it is a folder";
+      return FaultText(writing ? TFileFault::FolderAtName : TFileFault::IsFolder);
     case EACCES:
     case EPERM:
-      return "access denied";
+      return FaultText(TFileFault::AccessDenied);
     case EROFS:
-      return "the file system is read-only";
+      return FaultText(TFileFault::ReadOnly);
     case ENOSPC:
-      return "the disk is full";
+      return FaultText(TFileFault::DiskFull);
     case EDQUOT:
-      return "the disk quota is used up";
+      return FaultText(TFileFault::QuotaUsedUp);
     case EFBIG:
-      return "the file is too large";
+      return FaultText(TFileFault::TooLarge);
     case ENAMETOOLONG:
-      return "the name is too long";
+      return FaultText(TFileFault::NameTooLong);
     case ELOOP:
-      return "too many levels of symbolic links";
+      return FaultText(TFileFault::LinkLoop);
     case ENXIO:
-      return "not a regular file";
+      return FaultText(TFileFault::NotRegular);
     case EIO:
-      return "input/output error (was the device removed?)";
+      return FaultText(TFileFault::DeviceGone);
     case EMFILE:
     case ENFILE:
-      return "too many open files";
+      return FaultText(TFileFault::TooManyOpen);
     case EBUSY:
     case ETXTBSY:
-      return "the file is in use";
+      return FaultText(TFileFault::InUse);
     default:
-      return std::strerror(error);
+      return nullptr;
   }
 }
 
+// The folder text to open: the empty text is the current folder.
+std::string OpenableFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
+
 // ENOSPC also comes when the file system has room for bytes but no more files: say which.
 bool OutOfInodes(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string folder = OpenableFolder(ExtractFilePath(path));
   struct statvfs fs {};
   return ::statvfs(folder.c_str(), &fs) == 0 && fs.f_files > 0 &&
          (fs.f_favail == 0 || fs.f_ffree == 0) && fs.f_bavail > 0;
@@ -80,12 +83,12 @@ bool OutOfInodes(const std::string& path) {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int error, bool writing) {
   if (error == ENOSPC && OutOfInodes(path))
-    throw EFileError(what, path, "the disk has no room for more files (no free inodes)");
-  throw EFileError(what, path, Reason(error, writing));
+    throw EFileError(what, path, FaultText(TFileFault::NoInodes));
+  throw EFileError(what, path, ErrorReason(error, writing));
 }
 
 std::string ErrorText(const std::string& path, int error) {
-  return "cannot write " + path + ": " + Reason(error, true);
+  return "cannot write " + path + ": " + ErrorReason(error, true);
 }
 
 class TFd {
@@ -119,28 +122,43 @@ bool WriteAll(int fd, const TLineList& lines) {
   });
 }
 
-// The folder part of path, "/" included; the empty text for the current folder.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string OpenableFolder(const std::string& folder) { return folder.empty() ? "." : folder; }
-
-// Temporary files are named .skarvel-PID-N.tmp. One born unnamed (O_TMPFILE) is locked before
-// it ever has a name, so an unlocked one belongs to a process that has ended. One created
-// under its name (file systems without unnamed files) is locked a moment after it appears,
-// so it is also taken as stale only when its last write is a minute old.
+// Temporary files are named .skarvel-PID-N.tmp, or .skarvel-uPID-N.tmp for one born unnamed
+// (O_TMPFILE), which is locked before it ever has a name. One created under its name (file
+// systems without unnamed files) is locked a moment after it appears; in that moment its writer,
+// the process PID, is alive. So a temporary is a dead run's when its lock is free and, for one
+// born named, its process is gone: the lock tells, never the age. Only names of exactly this
+// shape are ever touched.
 constexpr char kTempPrefix[] = ".skarvel-";
 constexpr char kTempSuffix[] = ".tmp";
 constexpr char kBornUnnamed[] = "u";
-constexpr time_t kStaleAge = 60;
 
 std::string TemporaryName(const std::string& folder, bool bornUnnamed) {
   static const std::string pid = std::to_string(::getpid());
   static unsigned long serial = 0;
   return folder + kTempPrefix + (bornUnnamed ? kBornUnnamed : "") + pid + "-" +
          std::to_string(serial++) + kTempSuffix;
+}
+
+// The writer's process of a name that TemporaryName gives, 0 for any other name; bornUnnamed
+// tells which kind it names.
+pid_t TemporaryOwner(std::string_view name, bool& bornUnnamed) {
+  const std::string_view prefix = kTempPrefix, suffix = kTempSuffix;
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return 0;
+  std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  bornUnnamed = middle.front() == kBornUnnamed[0];
+  if (bornUnnamed) middle.remove_prefix(1);
+  const std::size_t dash = middle.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) ||
+      !digits(middle.substr(dash + 1)))
+    return 0;
+  const long long pid = std::stoll(std::string(middle.substr(0, dash)));
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
 // Removes the temporary files that runs which ended before finishing left in folder, once per
@@ -150,22 +168,18 @@ void RemoveStaleTemporaries(const std::string& folder) {
   if (!cleaned.insert(folder).second) return;
   DIR* dir = ::opendir(OpenableFolder(folder).c_str());
   if (dir == nullptr) return;
-  const time_t now = ::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() <= sizeof kTempPrefix + sizeof kTempSuffix ||
-        name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) != 0 ||
-        name.compare(name.size() - (sizeof kTempSuffix - 1), std::string_view::npos, kTempSuffix) !=
-            0)
-      continue;
-    const bool bornUnnamed = name.compare(sizeof kTempPrefix - 1, 1, kBornUnnamed) == 0;
+    bool bornUnnamed = false;
+    const pid_t owner = TemporaryOwner(entry->d_name, bornUnnamed);
+    if (owner == 0) continue;
+    // A named one whose writer lives may be in the moment before its lock.
+    if (!bornUnnamed && (::kill(owner, 0) == 0 || errno == EPERM)) continue;
     TFd fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {
     }, named{};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
         ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
       continue;
-    if (!bornUnnamed && now - opened.st_mtime < kStaleAge) continue;
     // Still the file that was found unlocked, not a new one that took the name since.
     if (::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -196,6 +210,10 @@ class TTemporary {
   // locked only when it will get a temporary name (lockUnnamed): one linked in under its
   // final name straight away never has another.
   bool Open(const std::string& folder, bool lockUnnamed) {
+    // Beyond the file-size limit (ulimit -f) a write fails with EFBIG, which fails that file
+    // alone, rather than SIGXFSZ ending the whole batch.
+    static const bool sizeLimitFailsFiles = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)sizeLimitFailsFiles;
     RemoveStaleTemporaries(folder);
     if (CanNameUnnamedFiles()) {
       Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -257,8 +275,22 @@ std::string ReplacementTarget(const std::string& path) {
     if (length < 0 || static_cast<std::size_t>(length) == sizeof buffer)
       Fail("write", path, length < 0 ? errno : ENAMETOOLONG, true);
     const std::string link(buffer, static_cast<std::size_t>(length));
-    target = link.front() == '/' ? link : FolderOf(target) + link;
+    target = link.front() == '/' ? link : ExtractFilePath(target) + link;
   }
+}
+
+// The identity of a name where no file is yet: its folder resolved to an absolute path (once per
+// folder text), then the name. Never equal to the identity of a file.
+std::string NameIdentity(const std::string& path) {
+  static std::map<std::string, std::string> resolved;
+  const std::string folder = ExtractFilePath(path);
+  auto found = resolved.find(folder);
+  if (found == resolved.end()) {
+    char buffer[PATH_MAX];
+    const char* real = ::realpath(OpenableFolder(folder).c_str(), buffer);
+    found = resolved.emplace(folder, real != nullptr ? std::string(real) + "/" : folder).first;
+  }
+  return "name:" + found->second + ExtractFileName(path);
 }
 
 }  // namespace
@@ -270,48 +302,33 @@ std::string ReadPlanFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
-  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, "not a regular file");
-  // Room for the whole file, within reason: a plan's text may end long before a large file does.
-  // Each read asks for one byte more than is left of the file, so that a plan read whole with
-  // room to spare needs no second read to see its end; a string is never grown by much more than
-  // it needs, as zeroing room that no read fills costs more than the read.
-  constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
-                        kMostReserved = std::size_t{64} << 20;
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
-  std::string bytes;
-  bytes.reserve(std::min<std::size_t>(size + 1, kMostReserved));
-  for (;;) {
-    const std::size_t used = bytes.size();
-    const std::size_t ask =
-        PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
-    const ssize_t got = ::read(fd.Get(), &bytes[used], ask);
-    if (got < 0) {
-      bytes.resize(used);
-      if (errno == EINTR) continue;
-      Fail("read", path, errno, false);
-    }
-    bytes.resize(used + static_cast<std::size_t>(got));
-    if (got == 0 || (bytes.size() == size && static_cast<std::size_t>(got) < ask)) {
-      if (!CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, path);
-      return bytes;
-    }
-    if (CutPlanText(bytes, used, false)) return bytes;
-    CheckPlanSize(bytes, path);
-  }
+  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  return ReadPlanBytes(path, static_cast<std::size_t>(st.st_size),
+                       [&](char* buffer, std::size_t size) {
+                         for (;;) {
+                           const ssize_t got = ::read(fd.Get(), buffer, size);
+                           if (got >= 0) return static_cast<std::size_t>(got);
+                           if (errno != EINTR) Fail("read", path, errno, false);
+                         }
+                       });
 }
 
-bool RouteFileExists(const std::string& path) {
+TRouteFileLook LookAtRouteFile(const std::string& path) {
+  // Whatever the run then does with the name, what dead runs left in its folder goes.
+  RemoveStaleTemporaries(ExtractFilePath(path));
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;  // creating the file tells why if need be
-  if (S_ISDIR(st.st_mode)) Fail("write", path, EISDIR, true);
-  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    Fail("write", path, EISDIR, true);
-  return true;
+  if (::lstat(path.c_str(), &st) != 0) return {TRouteFileLook::Nothing, NameIdentity(path)};
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+    return {TRouteFileLook::Dangling, NameIdentity(ReplacementTarget(path))};
+  const TRouteFileLook::TKind kind = S_ISDIR(st.st_mode)   ? TRouteFileLook::Folder
+                                     : S_ISREG(st.st_mode) ? TRouteFileLook::File
+                                                           : TRouteFileLook::Special;
+  return {kind, IdentityOf(st)};
 }
 
 bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
                             std::string* identity) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = ExtractFilePath(path);
   if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
   TTemporary temp;
   if (!temp.Open(folder, false)) Fail("write", path, errno, true);
@@ -360,9 +377,9 @@ struct TReplaceGroup::TImpl {
 TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
 TReplaceGroup::~TReplaceGroup() = default;
 
-void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
+void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::string* identity) {
   TImpl::TFile file{path, ReplacementTarget(path), {}, {}};
-  const std::string folder = FolderOf(file.Target);
+  const std::string folder = ExtractFilePath(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
   if (!file.Temp.Open(folder, true)) Fail("write", path, errno, true);
   struct stat old {};
@@ -370,14 +387,16 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
     ::fchmod(file.Temp.Get(), old.st_mode & 07777);  // a replaced route file keeps its mode
   if (!WriteAll(file.Temp.Get(), lines)) Fail("write", path, errno, true);
   struct stat written {};
-  if (::fstat(file.Temp.Get(), &written) == 0)
-    Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  const bool known = ::fstat(file.Temp.Get(), &written) == 0;
+  if (known) Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  if (identity != nullptr) *identity = known ? IdentityOf(written) : "";
   Impl->Files.push_back(std::move(file));
 }
 
 // How many files a group may hold open: every file stays open until its rename, so that its
 // lock shows it is in use. Half the limit of open files (raised to the hard limit once), so
-// that the files the batch reads still open.
+// that the files the batch reads, the folders it lists and flushes and the standard streams
+// still open: with 16 descriptors a group holds 8 files.
 std::size_t MaxGroupFiles() {
   static const std::size_t most = [] {
     rlimit limit{};
@@ -388,7 +407,7 @@ std::size_t MaxGroupFiles() {
       ::getrlimit(RLIMIT_NOFILE, &limit);
     }
     const rlim_t half = limit.rlim_cur / 2;
-    return static_cast<std::size_t>(half < 16 ? 16 : half > 4000 ? 4000 : half);
+    return static_cast<std::size_t>(half < 1 ? 1 : half > 4000 ? 4000 : half);
   }();
   return most;
 }
@@ -418,7 +437,7 @@ std::vector<std::string> TReplaceGroup::Commit() {
   std::set<std::string> folders;
   for (TImpl::TFile& file : files) {
     if (!file.Error.empty()) continue;
-    const std::string folder = FolderOf(file.Target);
+    const std::string folder = ExtractFilePath(file.Target);
     bool named = !file.Temp.Unnamed();
     for (int attempt = 0; !named && attempt < 100; ++attempt)
       named = file.Temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
@@ -456,6 +475,12 @@ std::string FileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
   return IdentityOf(st);
+}
+
+std::string ErrorReason(long code, bool writing) {
+  const int error = static_cast<int>(code);
+  const char* words = FaultWords(error, writing);
+  return words != nullptr ? words : std::strerror(error);
 }
 
 }  // namespace skarvel

@@ -1,5 +1,5 @@
 // Facts about the running program on Linux: its executable, its settings file, the platform
-// family, the path separators.
+// family, the path separators, Little Navmap's folder.
 #include "platform/system.h"
 
 #include <pwd.h>
@@ -30,9 +30,19 @@ std::string ExecutablePath() {
   }
 }
 
-// Linux has no platform identifier; it counts as the NT family so that the caption shows the
-// version.
-int Win32Platform() { return kPlatformWin32Nt; }
+bool CaptionShowsVersion() { return true; }
+
+namespace {
+
+// $HOME, else the account's home folder; empty when neither is known.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return home;
+  const passwd* user = ::getpwuid(::getuid());
+  return user && user->pw_dir ? user->pw_dir : "";
+}
+
+}  // namespace
 
 std::string SettingsFilePath() {
   // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
@@ -41,15 +51,21 @@ std::string SettingsFilePath() {
   if (config && config[0] == '/') {
     folder = config;
   } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-      const passwd* user = ::getpwuid(::getuid());
-      home = user && user->pw_dir ? user->pw_dir : "/";
-    }
-    folder = std::string(home) + "/.config";
+    const std::string home = HomeFolder();
+    folder = (home.empty() ? std::string("/") : home) + "/.config";
   }
   if (folder.back() != '/') folder += '/';
   return folder + "skarvel/setting.ini";
 }
+
+// Little Navmap's settings folder on Linux is ~/.config/ABarthel, as its manual gives it.
+std::string LittleNavmapDatabaseFolder() {
+  std::string home = HomeFolder();
+  if (home.empty()) return "";
+  if (home.back() != '/') home += '/';
+  return home + ".config/ABarthel/little_navmap_db/";
+}
+
+std::string PathForSqlite(const std::string& path) { return path; }
 
 }  // namespace skarvel

@@ -1,16 +1,14 @@
-// The four version-information operations on Linux: the version block is read straight out of
-// the executable file, a Windows PE file or one of our own ELF executables.
+// The four version-information operations on Linux. The running program carries its version
+// block as data (kVersionBlock), so its version is read without opening any file; any other
+// file has no version information here, as a Windows file without a version resource.
 #include "platform/version.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/versionblock.h"
 
@@ -18,78 +16,25 @@ namespace skarvel::platform {
 
 namespace {
 
-// Executables are small; anything larger than this is not one of the files we read.
-constexpr off_t kMaxFileSize = off_t{1} << 30;
-
-// What tells one state of a file from another without reading it.
-struct TFileState {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{};
-  bool operator==(const TFileState& o) const {
-    return Device == o.Device && Inode == o.Inode && Size == o.Size &&
-           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec;
-  }
-};
-
-TFileState StateOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+// Whether fileName names the running program's executable: the same file, however named.
+bool IsRunningProgram(const char* fileName) {
+  struct stat file, running;
+  return fileName && ::stat(fileName, &file) == 0 && ::stat("/proc/self/exe", &running) == 0 &&
+         file.st_dev == running.st_dev && file.st_ino == running.st_ino;
 }
 
-// The file's version block (empty when it has none), or nothing when the file cannot be read.
-std::optional<std::string> ReadVersionBlock(const char* fileName, TFileState& state) {
-  const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct TCloser {
-    int Fd;
-    ~TCloser() { ::close(Fd); }
-  } closer{fd};
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
-    return std::nullopt;
-  state = StateOf(info);
-  std::string file(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t got = 0;
-  while (got < file.size()) {
-    const ssize_t n = ::read(fd, file.data() + got, file.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;  // an error, or the file shrank meanwhile
-    got += static_cast<std::size_t>(n);
-  }
-  const std::optional<std::string_view> block = FindVersionBlock(file);
-  return block ? std::string(*block) : std::string();
-}
-
-// The version block of the file, read at most once per lookup: a caller asks for the size and
-// then for the block, and executables run to megabytes. The block of the file last read is
-// kept with that file's state, and taken again only while the file is unchanged.
-std::optional<std::string> VersionBlockOf(const char* fileName) {
-  thread_local std::string lastName;
-  thread_local TFileState lastState;
-  thread_local std::optional<std::string> lastBlock;
-  if (!fileName) return std::nullopt;
-  struct stat info;
-  if (lastBlock && lastName == fileName && ::stat(fileName, &info) == 0 &&
-      StateOf(info) == lastState)
-    return lastBlock;
-  TFileState state;
-  std::optional<std::string> block = ReadVersionBlock(fileName, state);
-  lastBlock.reset();
-  if (block) {
-    lastName = fileName;
-    lastState = state;
-    lastBlock = block;
-  }
-  return block;
+// The length of the file's version block, 0 when it has none.
+std::uint32_t BlockLength(const char* fileName) {
+  if (!IsRunningProgram(fileName)) return 0;
+  return VersionBlockLength(
+      std::string_view(reinterpret_cast<const char*>(kVersionBlock), kVersionBlockSize));
 }
 
 }  // namespace
 
 std::uint32_t GetFileVersionInfoSizeA(const char* fileName, std::uint32_t* handle) {
   if (handle) *handle = 0;
-  const std::optional<std::string> block = VersionBlockOf(fileName);
-  const std::uint32_t length = block ? VersionBlockLength(*block) : 0;
+  const std::uint32_t length = BlockLength(fileName);
   // Room for the block and, after four bytes, the 8-bit copies of its texts (as Windows does).
   return length == 0 ? 0 : 2 * length + 4;
 }
@@ -100,11 +45,9 @@ bool GetFileVersionInfoA(const char* fileName, std::uint32_t /*handle*/, std::ui
   // A zeroed buffer reads as a block of length 0, in which every query fails: a caller that
   // does not check our result still never reads past the buffer.
   std::memset(data, 0, size);
-  const std::optional<std::string> block = VersionBlockOf(fileName);
-  const std::uint32_t length = block ? VersionBlockLength(*block) : 0;
-  // The file may have changed since its size was asked: take the block only if it still fits.
+  const std::uint32_t length = BlockLength(fileName);
   if (length == 0 || 2 * length + 4 > size) return false;
-  std::memcpy(data, block->data(), length);
+  std::memcpy(data, kVersionBlock, length);
   return true;
 }
 

@@ -124,15 +124,7 @@ class TFormWidget : public QWidget {
 
 struct TForm::TImpl {
   TFormWidget Widget;
-  QSize Client{0, 0};
-  bool Centred = false;
-  double Scale = 1.0;
-
-  // One factor for the whole stored layout: the larger of the screen's scaling and what the
-  // controls' texts need, so that nothing clips and, the stored layout being free of overlaps,
-  // nothing overlaps either.
-  double NeededScale() const;
-  void ApplyLayout();
+  void ApplyLayout() { Widget.Form->ApplyLayout(); }
 };
 
 struct TControl::TImpl {
@@ -153,27 +145,33 @@ struct TControl::TImpl {
   }
 };
 
-double TForm::TImpl::NeededScale() const {
-  double scale = Widget.logicalDpiX() / 96.0;
-  for (TControl* control : Widget.Form->Controls()) {
-    const QSize need = control->Impl().Needed();
-    const TBounds& stored = control->Bounds();
-    if (stored.Width > 0) scale = std::max(scale, double(need.width()) / stored.Width);
-    if (stored.Height > 0) scale = std::max(scale, double(need.height()) / stored.Height);
-  }
-  return scale;
+double TForm::ScreenScale() const { return Native->Widget.logicalDpiX() / 96.0; }
+
+TBounds TForm::NeededSize(TControl& control) const {
+  const QSize need = control.Impl().Needed();
+  return {0, 0, need.width(), need.height()};
 }
 
-void TForm::TImpl::ApplyLayout() {
-  Scale = NeededScale();
-  auto scaled = [this](int v) { return int(std::lround(v * Scale)); };
-  for (TControl* control : Widget.Form->Controls()) {
-    const TBounds& r = control->Bounds();
-    control->Impl().Widget->setGeometry(scaled(r.Left), scaled(r.Top), scaled(r.Width),
-                                        scaled(r.Height));
-  }
-  Widget.setFixedSize(scaled(Client.width()), scaled(Client.height()));
+void TForm::PlaceControl(TControl& control, const TBounds& r) {
+  control.Impl().Widget->setGeometry(r.Left, r.Top, r.Width, r.Height);
 }
+
+void TForm::SetClientPixels(int width, int height) { Native->Widget.setFixedSize(width, height); }
+
+TBounds TForm::WorkArea() const {
+  const QWidget& w = Native->Widget;
+  QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return Frame();
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
+}
+
+TBounds TForm::Frame() const {
+  const QWidget& w = Native->Widget;
+  return {w.x(), w.y(), w.width(), w.height()};
+}
+
+void TForm::MoveFrame(int left, int top) { Native->Widget.move(left, top); }
 
 TForm::TForm() : Native(std::make_unique<TImpl>()) {
   TFormWidget& w = Native->Widget;
@@ -193,24 +191,9 @@ void TForm::SetCaption(const std::string& caption) {
 }
 std::string TForm::GetCaption() const { return ToLocal(Native->Widget.windowTitle()); }
 
-void TForm::SetClientSize(int width, int height) {
-  Native->Client = QSize(width, height);
-  Native->ApplyLayout();
-}
-
-void TForm::SetCentred(bool centred) { Native->Centred = centred; }
-
 void TForm::Show() {
   QWidget& w = Native->Widget;
-  Native->ApplyLayout();
-  if (Native->Centred) {
-    QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-      QRect frame(QPoint(0, 0), w.size());
-      frame.moveCenter(screen->availableGeometry().center());
-      w.move(frame.topLeft());
-    }
-  }
+  PlaceOnScreen();
   w.show();
   w.raise();
   w.activateWindow();
@@ -218,8 +201,6 @@ void TForm::Show() {
 
 void TForm::Close() { Native->Widget.close(); }
 bool TForm::Visible() const { return Native->Widget.isVisible(); }
-
-void TForm::ApplyLayout() { Native->ApplyLayout(); }
 
 TControl::TImpl* TControl::NewImpl(TForm& owner) {
   auto* impl = new TImpl;

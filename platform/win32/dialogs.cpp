@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filenames.h"
 #include "platform/forms.h"
 
 namespace skarvel {
@@ -107,9 +108,9 @@ std::string WithCrLf(const std::string& text) {
 }
 
 HWND Child(HWND box, const char* kind, const char* text, DWORD style, int id, HFONT font) {
-  HWND child = ::CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, box,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                                 nullptr);
+  HWND child =
+      ::CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, box,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
 }
@@ -228,10 +229,13 @@ constexpr int IDYESTOALL = 100, IDNOTOALL = 101;
 
 TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
   if (offerAll) {
-    TOwnBox box{"Confirm", text, IDI_QUESTION,
-                {{IDYES, "&Yes"}, {IDYESTOALL, "Yes to &All"}, {IDNO, "&No"},
-                 {IDNOTOALL, "N&o to All"}},
-                IDYES, IDNO};
+    TOwnBox box{
+        "Confirm",
+        text,
+        IDI_QUESTION,
+        {{IDYES, "&Yes"}, {IDYESTOALL, "Yes to &All"}, {IDNO, "&No"}, {IDNOTOALL, "N&o to All"}},
+        IDYES,
+        IDNO};
     switch (ShowOwnBox(box)) {
       case IDYES:
         return mrYes;
@@ -326,8 +330,7 @@ std::string DefaultOutputFolder() {
          buffer.size())
     buffer.resize(buffer.size() * 2);
   const std::string executable(buffer.data(), length);
-  const std::size_t end = executable.find_last_of("\\:");
-  return end == std::string::npos ? std::string() : executable.substr(0, end + 1);
+  return ExtractFilePath(executable);
 }
 
 }  // namespace skarvel

@@ -38,8 +38,49 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& path, DWORD error) {
-  throw EFileError(what, path, SystemReason(error));
+// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers define.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+// The words of FaultText for a system error code; null for the rare ones without.
+const char* FaultWords(DWORD error, bool writing) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FaultText(writing ? TFileFault::NoFolder : TFileFault::NoFile);
+    case ERROR_DIRECTORY:
+      return FaultText(TFileFault::PathNotFolder);
+    case ERROR_ACCESS_DENIED:
+      return FaultText(TFileFault::AccessDenied);
+    case ERROR_WRITE_PROTECT:
+      return FaultText(TFileFault::ReadOnly);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FaultText(TFileFault::DiskFull);
+    case kErrorDiskQuotaExceeded:
+      return FaultText(TFileFault::QuotaUsedUp);
+    case ERROR_FILE_TOO_LARGE:
+      return FaultText(TFileFault::TooLarge);
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return FaultText(TFileFault::NameTooLong);
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FaultText(TFileFault::LinkLoop);
+    case ERROR_NOT_READY:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_CRC:
+      return FaultText(TFileFault::DeviceGone);
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FaultText(TFileFault::TooManyOpen);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FaultText(TFileFault::InUse);
+    default:
+      return nullptr;
+  }
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& path, DWORD error, bool writing) {
+  throw EFileError(what, path, ErrorReason(static_cast<long>(error), writing));
 }
 
 class THandle {
@@ -66,29 +107,51 @@ void WriteAll(HANDLE file, const TLineList& lines, const std::string& path) {
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
       DWORD put = 0;
       if (!::WriteFile(file, data + done, chunk, &put, nullptr))
-        Fail("write", path, ::GetLastError());
-      if (put == 0) Fail("write", path, ERROR_WRITE_FAULT);
+        Fail("write", path, ::GetLastError(), true);
+      if (put == 0) Fail("write", path, ERROR_WRITE_FAULT, true);
       done += put;
     }
     return true;
   });
 }
 
-// The folder part of path, separators included: where a temporary file beside it goes.
-std::string FolderPart(const std::string& path) {
-  const std::size_t last = path.find_last_of(kPathSeparators);
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
-
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
 
-// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written,
-// so a later run can delete one only once its writer has ended; a minute's age also covers
-// the moment between closing one and moving it into place.
+// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written, so
+// no other run can delete one while its writer holds it. One is a dead run's when its writer's
+// process PID is gone and nothing holds it: the process and the lock tell, never the age. Only
+// names of exactly this shape are ever touched.
 std::string TemporaryName(const std::string& folder) {
   static const std::string pid = std::to_string(::GetCurrentProcessId());
   static unsigned long serial = 0;
   return folder + ".skarvel-" + pid + "-" + std::to_string(serial++) + ".tmp";
+}
+
+// The writer's process of a name that TemporaryName gives, 0 for any other name.
+DWORD TemporaryOwner(const std::string& name) {
+  const std::string prefix = ".skarvel-", suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string middle =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find('-');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string::npos || !digits(middle.substr(0, dash)) ||
+      !digits(middle.substr(dash + 1)))
+    return 0;
+  return static_cast<DWORD>(std::stoull(middle.substr(0, dash)));
+}
+
+bool ProcessLives(DWORD pid) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
+  const bool lives = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return lives;
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {
@@ -97,15 +160,10 @@ void RemoveStaleTemporaries(const std::string& folder) {
   WIN32_FIND_DATAA found;
   HANDLE search = ::FindFirstFileA((folder + ".skarvel-*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  FILETIME now;
-  ::GetSystemTimeAsFileTime(&now);
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  constexpr unsigned long long kMinute = 60ull * 10000000ull;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        ticks(now) - ticks(found.ftLastWriteTime) > kMinute)
+    const DWORD owner = TemporaryOwner(found.cFileName);
+    // DeleteFileA fails on a file its writer still holds open.
+    if (owner != 0 && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !ProcessLives(owner))
       ::DeleteFileA((folder + found.cFileName).c_str());
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
@@ -134,14 +192,14 @@ class TTemporary {
       if (File != INVALID_HANDLE_VALUE) return;
       const DWORD error = ::GetLastError();
       Path.clear();
-      if (error != ERROR_FILE_EXISTS || attempt == 100) Fail("write", path, error);
+      if (error != ERROR_FILE_EXISTS || attempt == 100) Fail("write", path, error, true);
     }
   }
   HANDLE Get() const { return File; }
   const std::string& Name() const { return Path; }
   void Close(const std::string& path) {
     if (!::CloseHandle(std::exchange(File, INVALID_HANDLE_VALUE)))
-      Fail("write", path, ::GetLastError());
+      Fail("write", path, ::GetLastError(), true);
   }
   void Keep() { Path.clear(); }
 
@@ -150,61 +208,71 @@ class TTemporary {
   std::string Path;
 };
 
+// The identity of a name where no file is yet: the full path, in capitals (Windows names are
+// blind to letter case). Never equal to the identity of a file.
+std::string NameIdentity(const std::string& path) {
+  std::vector<char> full(MAX_PATH);
+  DWORD length;
+  while ((length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                      nullptr)) > full.size())
+    full.resize(length);
+  std::string name = length > 0 ? std::string(full.data(), length) : path;
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return "name:" + name;
+}
+
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
   // Others may read the file while we do, but not change it under us.
   THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) Fail("open", path, ::GetLastError());
+  if (!file.Valid()) {
+    const DWORD error = ::GetLastError();
+    // A folder cannot be opened as a file: say what it is, as on every side.
+    const DWORD attributes = Attributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      throw EFileError("read", path, FaultText(TFileFault::IsFolder));
+    Fail("open", path, error, false);
+  }
   // A console (CON.pln), a pipe or a device would keep ReadFile waiting or never end.
   if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
-    throw EFileError("read", path, "not a regular file");
-  // Room for the whole file, within reason: a plan's text may end long before a large file does.
-  // Each read asks for one byte more than is left of the file (nobody can change it while it is
-  // open), so a plan read whole needs no second read to see its end; a string is never grown by
-  // much more than it needs, as zeroing room that no read fills costs more than the read.
-  constexpr std::size_t kChunk = 65536, kMostAsked = std::size_t{1} << 20,
-                        kMostReserved = std::size_t{64} << 20;
-  LARGE_INTEGER fileSize{};
-  if (!::GetFileSizeEx(file.Get(), &fileSize)) fileSize.QuadPart = 0;
-  const std::size_t size = static_cast<std::size_t>(
-      std::min<unsigned long long>(static_cast<unsigned long long>(fileSize.QuadPart), kMostReserved));
-  std::string bytes;
-  bytes.reserve(size + 1);
-  for (;;) {
-    const std::size_t used = bytes.size();
-    const std::size_t ask =
-        PlanReadRoom(bytes, used, used <= size ? std::min(size + 1 - used, kMostAsked) : kChunk);
-    DWORD got = 0;
-    if (!::ReadFile(file.Get(), &bytes[used], static_cast<DWORD>(ask), &got, nullptr)) {
-      const DWORD error = ::GetLastError();
-      bytes.resize(used);
-      Fail("read", path, error);
-    }
-    bytes.resize(used + got);
-    if (got == 0 || (bytes.size() == size && got < ask)) {
-      if (!CutPlanText(bytes, 0, true)) CheckPlanSize(bytes, path);
-      return bytes;
-    }
-    if (CutPlanText(bytes, used, false)) return bytes;
-    CheckPlanSize(bytes, path);
-  }
+    throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  // A size beyond what a std::size_t holds (a 32-bit program) is left unknown.
+  LARGE_INTEGER size{};
+  const bool known = ::GetFileSizeEx(file.Get(), &size) && size.QuadPart >= 0 &&
+                     static_cast<unsigned long long>(size.QuadPart) < kUnknownSize;
+  return ReadPlanBytes(
+      path, known ? static_cast<std::size_t>(size.QuadPart) : kUnknownSize,
+      [&](char* buffer, std::size_t ask) {
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), buffer, static_cast<DWORD>(ask), &got, nullptr))
+          Fail("read", path, ::GetLastError(), false);
+        return static_cast<std::size_t>(got);
+      });
 }
 
-bool RouteFileExists(const std::string& path) {
+TRouteFileLook LookAtRouteFile(const std::string& path) {
+  // Whatever the run then does with the name, what dead runs left in its folder goes.
+  RemoveStaleTemporaries(ExtractFilePath(path));
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    throw EFileError("cannot write " + path + ": a folder has that name");
-  return true;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {TRouteFileLook::Nothing, NameIdentity(path)};
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {TRouteFileLook::Folder, FileIdentity(path)};
+  THandle file(::CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return {TRouteFileLook::Dangling, NameIdentity(path)};
+  // A console, a pipe or a device is never replaced by a file.
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return {TRouteFileLook::Special, {}};
+  return {TRouteFileLook::File, IdentityOf(file.Get())};
 }
 
 bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
                             std::string* identity) {
   TTemporary temp;
-  temp.Create(FolderPart(path), path);
+  temp.Create(ExtractFilePath(path), path);
   WriteAll(temp.Get(), lines, path);
   // The file keeps its identity when it is moved into place.
   if (identity != nullptr) *identity = IdentityOf(temp.Get());
@@ -213,7 +281,7 @@ bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
   if (!::MoveFileExA(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-    Fail("write", path, error);
+    Fail("write", path, error, true);
   }
   temp.Keep();
   return true;
@@ -231,10 +299,12 @@ struct TReplaceGroup::TImpl {
 TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
 TReplaceGroup::~TReplaceGroup() = default;
 
-void TReplaceGroup::Add(const TLineList& lines, const std::string& path) {
+void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::string* identity) {
   TImpl::TFile file{path, {}};
-  file.Temp.Create(FolderPart(path), path);
+  file.Temp.Create(ExtractFilePath(path), path);
   WriteAll(file.Temp.Get(), lines, path);
+  // The file keeps its identity when it is moved into place.
+  if (identity != nullptr) *identity = IdentityOf(file.Temp.Get());
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(file.Temp.Get(), &size))
     Impl->Bytes += static_cast<std::size_t>(size.QuadPart);
@@ -253,11 +323,11 @@ std::vector<std::string> TReplaceGroup::Commit() {
   std::vector<std::string> errors;
   for (TImpl::TFile& file : Impl->Files) {
     try {
-      if (!::FlushFileBuffers(file.Temp.Get())) Fail("write", file.Path, ::GetLastError());
+      if (!::FlushFileBuffers(file.Temp.Get())) Fail("write", file.Path, ::GetLastError(), true);
       file.Temp.Close(file.Path);
       if (!::MoveFileExA(file.Temp.Name().c_str(), file.Path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Fail("write", file.Path, ::GetLastError());
+        Fail("write", file.Path, ::GetLastError(), true);
       file.Temp.Keep();
       errors.emplace_back();
     } catch (const EFileError& e) {
@@ -277,9 +347,15 @@ TPathKind PathKind(const std::string& path) {
 
 std::string FileIdentity(const std::string& path) {
   // Opening with no access right reads the identity of files that others hold open.
-  THandle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  THandle file(::CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return file.Valid() ? IdentityOf(file.Get()) : std::string();
+}
+
+std::string ErrorReason(long code, bool writing) {
+  const char* words = FaultWords(static_cast<DWORD>(code), writing);
+  return words != nullptr ? words : SystemReason(static_cast<DWORD>(code));
 }
 
 }  // namespace skarvel

@@ -71,46 +71,52 @@ TControl* TForm::TImpl::ControlOf(HWND child) const {
   return nullptr;
 }
 
-// One factor for the whole stored layout: the screen's scaling, or more when a label's text
-// needs more room than its stored width, so that nothing clips and, the stored layout being free
-// of overlaps, nothing overlaps either.
-double TForm::TImpl::NeededScale() const {
-  double scale = ScreenDpi() / 96.0;
-  HDC dc = ::GetDC(Hwnd);
-  if (!dc) return scale;
-  HGDIOBJ old = ::SelectObject(dc, Font);
-  for (TControl* control : Form->Controls()) {
-    const TControl::TImpl& c = control->Impl();
-    const TBounds& stored = control->Bounds();
-    if (!c.IsLabel) continue;
-    const std::string text = WindowText(c.Hwnd);
-    SIZE extent{0, 0};
-    if (!text.empty() &&
-        ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent)) {
-      // The extent is in screen pixels; the stored size is at 96 dpi. A control not placed yet
-      // (no width or no height) asks for nothing.
-      if (stored.Width > 0) scale = std::max(scale, double(extent.cx) / stored.Width);
-      if (stored.Height > 0) scale = std::max(scale, double(extent.cy) / stored.Height);
-    }
-  }
+double TForm::ScreenScale() const { return ScreenDpi() / 96.0; }
+
+TBounds TForm::NeededSize(TControl& control) const {
+  const TControl::TImpl& c = control.Impl();
+  if (!c.IsLabel) return {};
+  const std::string text = WindowText(c.Hwnd);
+  SIZE extent{0, 0};
+  HDC dc = ::GetDC(Native->Hwnd);
+  if (!dc) return {};
+  HGDIOBJ old = ::SelectObject(dc, Native->Font);
+  if (!text.empty())
+    ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
   ::SelectObject(dc, old);
-  ::ReleaseDC(Hwnd, dc);
-  return scale;
+  ::ReleaseDC(Native->Hwnd, dc);
+  return {0, 0, extent.cx, extent.cy};
 }
 
-void TForm::TImpl::ApplyLayout() {
-  Scale = NeededScale();
-  for (TControl* control : Form->Controls()) {
-    const TBounds& r = control->Bounds();
-    ::MoveWindow(control->Impl().Hwnd, Scaled(r.Left), Scaled(r.Top), Scaled(r.Width),
-                 Scaled(r.Height), TRUE);
-  }
-  RECT frame{0, 0, Scaled(Client.cx), Scaled(Client.cy)};
-  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(Hwnd, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrA(Hwnd, GWL_EXSTYLE));
+void TForm::PlaceControl(TControl& control, const TBounds& r) {
+  ::MoveWindow(control.Impl().Hwnd, r.Left, r.Top, r.Width, r.Height, TRUE);
+}
+
+void TForm::SetClientPixels(int width, int height) {
+  HWND hwnd = Native->Hwnd;
+  RECT frame{0, 0, width, height};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(hwnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
   ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  ::SetWindowPos(Hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+  ::SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TBounds TForm::WorkArea() const {
+  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+TBounds TForm::Frame() const {
+  RECT frame;
+  ::GetWindowRect(Native->Hwnd, &frame);
+  return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TForm::MoveFrame(int left, int top) {
+  ::SetWindowPos(Native->Hwnd, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -196,26 +202,9 @@ void TForm::SetCaption(const std::string& caption) {
 
 std::string TForm::GetCaption() const { return WindowText(Native->Hwnd); }
 
-void TForm::SetClientSize(int width, int height) {
-  Native->Client = SIZE{width, height};
-  Native->ApplyLayout();
-}
-
-void TForm::SetCentred(bool centred) { Native->Centred = centred; }
-
 void TForm::Show() {
   HWND hwnd = Native->Hwnd;
-  Native->ApplyLayout();
-  if (Native->Centred) {
-    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    RECT frame;
-    ::GetWindowRect(hwnd, &frame);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    ::SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  PlaceOnScreen();
   Native->Closed = false;
   ::ShowWindow(hwnd, SW_SHOW);
   ::UpdateWindow(hwnd);
@@ -227,8 +216,6 @@ void TForm::Show() {
 void TForm::Close() { ::SendMessageA(Native->Hwnd, WM_CLOSE, 0, 0); }
 
 bool TForm::Visible() const { return ::IsWindowVisible(Native->Hwnd) != FALSE; }
-
-void TForm::ApplyLayout() { Native->ApplyLayout(); }
 
 TControl::TImpl* TControl::NewImpl(TForm& owner) {
   auto* impl = new TImpl;

@@ -9,7 +9,6 @@
 
 #include <ole2.h>
 
-#include <cmath>
 #include <exception>
 
 namespace skarvel {
@@ -22,21 +21,16 @@ struct TForm::TImpl {
   TForm* Form = nullptr;
   HWND Hwnd = nullptr;
   HFONT Font = nullptr;
-  SIZE Client{0, 0};
   IDropTarget* DropTarget = nullptr;  // ours, while registered
-  bool Centred = false;
   bool Closed = false;
-  double Scale = 1.0;
   int NextId = kFirstControlId;
 
   ~TImpl() {
     if (Hwnd) ::DestroyWindow(Hwnd);
     if (Font) ::DeleteObject(Font);
   }
-  double NeededScale() const;
-  void ApplyLayout();
-  int Scaled(int v) const { return static_cast<int>(std::lround(v * Scale)); }
   TControl* ControlOf(HWND child) const;
+  void ApplyLayout() { Form->ApplyLayout(); }
 };
 
 struct TControl::TImpl {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/filenames.h"
 #include "platform/initext.h"
 
 namespace skarvel {
@@ -27,15 +28,15 @@ bool StartsWithByteOrderMark(const std::string& fileName) {
 // Rewrites the file through a temporary file beside it, put in its place once complete.
 bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
                        const std::string& key, const std::string& value) {
-  const std::size_t end = fileName.find_last_of("\\:");
-  const std::string folder = end == std::string::npos ? "." : fileName.substr(0, end + 1);
+  std::string folder = ExtractFilePath(fileName);
+  if (folder.empty()) folder = ".";
   char temp[MAX_PATH + 1] = {};
   if (!::GetTempFileNameA(folder.c_str(), "ini", 0, temp)) return false;
   std::FILE* in = OpenIniFile(fileName);
   std::FILE* out = std::fopen(temp, "wb");
   bool done = in && out && RewriteIni(in, section, key, value, [out](std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  });
+                return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+              });
   if (in) std::fclose(in);
   if (out && std::fclose(out) != 0) done = false;
   done = done && ::MoveFileExA(temp, fileName.c_str(),

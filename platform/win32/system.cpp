@@ -1,8 +1,10 @@
 // Facts about the running program on Windows: its executable, its settings file, the platform
-// family, the path separators.
+// family, the path separators, Little Navmap's folder.
 #include "platform/system.h"
 
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shlobj.h>
 
 #include <stdexcept>
 #include <vector>
@@ -26,13 +28,43 @@ std::string ExecutablePath() {
   }
 }
 
-int Win32Platform() {
+bool CaptionShowsVersion() {
   OSVERSIONINFOA version{};
   version.dwOSVersionInfoSize = sizeof version;
-  if (!::GetVersionExA(&version)) return 0;
-  return static_cast<int>(version.dwPlatformId);
+  return ::GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 std::string SettingsFilePath() { return ExtractFilePath(ExecutablePath()) + "setting.ini"; }
+
+std::string LittleNavmapDatabaseFolder() {
+  char buffer[MAX_PATH];
+  std::string folder;
+  if (SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+    folder = buffer;
+  } else {
+    std::vector<char> value(32768);
+    const DWORD length =
+        ::GetEnvironmentVariableA("APPDATA", value.data(), static_cast<DWORD>(value.size()));
+    if (length > 0 && length < value.size()) folder.assign(value.data(), length);
+  }
+  if (folder.empty()) return "";
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder + "ABarthel\\little_navmap_db\\";
+}
+
+std::string PathForSqlite(const std::string& path) {
+  if (path.empty()) return path;
+  const int wide =
+      ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  if (wide <= 0) return path;
+  std::wstring text(static_cast<std::size_t>(wide), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &text[0], wide);
+  const int bytes =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return path;
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
+}
 
 }  // namespace skarvel

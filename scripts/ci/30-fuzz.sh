@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs under ASan and UBSan: loading and converting plans (key=value, the XML
-# plans of every planner, X-Plane's), and reading version information out of executable bytes.
+# plans of every planner, X-Plane's), reading version information out of executable bytes, and
+# reading X-Plane's navigation data lines.
 set -euo pipefail
 seconds="${SKARVEL_FUZZ_SECONDS:-60}"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKARVEL_WERROR=ON -DSKARVEL_SANITIZE=ON -DSKARVEL_BUILD_FUZZERS=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz fmsplan_fuzz version_fuzz skarvel_app_resources
+cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz fmsplan_fuzz version_fuzz xplane_fuzz \
+  skarvel_app_resources
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir "$corpus/plans" "$corpus/xml" "$corpus/fms" "$corpus/version"
+mkdir "$corpus/plans" "$corpus/xml" "$corpus/fms" "$corpus/version" "$corpus/xplane"
 cp samples/*.pln "$corpus/plans"/
 cp tests/data/xml/*.pln tests/data/planners/*.lnmpln tests/data/planners/*.fpl "$corpus/xml"/
 cp tests/data/planners/*.fms "$corpus/fms"/
+i=0
+while IFS= read -r -d "" file; do cp "$file" "$corpus/xplane/$((i++))"; done \
+  < <(find tests/data/xplane -type f -print0)
 # libFuzzer reports every new input; keep that in a log and show it whole only on a failure.
 fuzz() {
   local target=$1 seeds=$2 log="$corpus/$1.log"
@@ -34,3 +40,4 @@ objcopy -O binary --only-section=.skarvel_version \
   "$(find build-fuzz/app -name 'version_block.cpp.o' | head -1)" "$corpus/version/block"
 [[ -s "$corpus/version/block" ]] || { echo "30-fuzz: no version block to seed with" >&2; exit 1; }
 fuzz version_fuzz "$corpus/version"
+fuzz xplane_fuzz "$corpus/xplane"

@@ -80,6 +80,37 @@ echo "40-windows: version information agrees for ${#winexes[@]} executables"
 mkdir "$tmp/files"
 "$wine" "$product/tests/win32/files_check.exe" "$(winpath "$tmp/files")" | tr -d '\r'
 
+# Little Navmap's folder in %APPDATA% and a database read from there with the product's SQLite.
+python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).executescript(open(sys.argv[2]).read())' \
+  "$tmp/navdata.sqlite" tests/data/navdata/little_navmap.sql
+"$wine" "$product/tests/win32/navdata_check.exe" "$(winpath "$tmp/navdata.sqlite")" | tr -d '\r' ||
+  fail "navdata_check failed"
+
+# MSFS 2024 plans placed from navigation data: the database navdata_check left in %APPDATA%,
+# found by itself (without the file it left beside it that is no database), and X-Plane files
+# named with --navdata; the same route files as the native converter's.
+cmake --build build -j2 --target skarvel-convert
+lnmfolder=$(find "$WINEPREFIX/drive_c/users" -type d -name little_navmap_db | head -1)
+[[ -f "$lnmfolder/little_navmap_msfs24.sqlite" ]] || fail "no database in %APPDATA% to convert with"
+rm -f "$lnmfolder/little_navmap_msfs.sqlite"
+mkdir "$tmp/nav-linux" "$tmp/nav-found" "$tmp/nav-xplane"
+build/cli/skarvel-convert -o "$tmp/nav-linux" --navdata "$tmp/navdata.sqlite" tests/data/navplans/*.pln ||
+  fail "the native converter failed on the MSFS 2024 plans"
+navplans=()
+for plan in tests/data/navplans/*.pln; do navplans+=("$(winpath "$PWD/$plan")"); done
+"$wine" "$product/cli/skarvel-convert.exe" -o "$(winpath "$tmp/nav-found")" "${navplans[@]}" ||
+  fail "MSFS 2024 plans with the database in %APPDATA% failed"
+diff -r "$tmp/nav-linux" "$tmp/nav-found" || fail "routes placed from %APPDATA%'s database differ"
+"$wine" "$product/cli/skarvel-convert.exe" -o "$(winpath "$tmp/nav-xplane")" \
+  --navdata "$(winpath "$PWD/tests/data/xplane/X-Plane 12")" "${navplans[@]}" ||
+  fail "MSFS 2024 plans with --navdata X-Plane failed"
+for route in tests/data/navplans/*.rte; do
+  cmp "$route" "$tmp/nav-xplane/${route##*/}" || fail "${route##*/} placed from X-Plane differs"
+done
+# The XML plans below are compared without any navigation data on either side.
+rm -rf "$lnmfolder"
+echo "40-windows: MSFS 2024 plans placed from %APPDATA%'s database and from X-Plane files"
+
 # The converter writes the same route files on Windows as on Linux: the sample, the number
 # fixtures and plans of every kind the generator makes (versions 8, 9 and 10).
 cmake --build build -j2 --target skarvel-convert
@@ -141,7 +172,11 @@ python3 bench/make_xml_plan.py 2000 >"$tmp/xml/long.pln"
 xmlplans=("$tmp"/xml/*.pln)
 winxml=()
 for plan in "${xmlplans[@]}"; do winxml+=("$(winpath "$plan")"); done
-reasons() { tr -d '\r' | sed -E 's/^.*[\\/]([^\\/]*\.pln: )/\1/' | sort; }
+# Where Little Navmap's databases were looked for differs between the systems.
+reasons() {
+  tr -d '\r' | sed -E 's/^.*[\\/]([^\\/]*\.pln: )/\1/; s/ is in [^)]*little_navmap_db[\\/]\)/ is in DB)/' |
+    sort
+}
 build/cli/skarvel-convert -f -o "$tmp/xml-linux" "${xmlplans[@]}" 2>&1 | reasons >"$tmp/xml-linux.txt" || true
 xmlcount=$(find "$tmp/xml-linux" -name '*.rte' | wc -l)
 [[ $xmlcount -eq $((${#xmlplans[@]} - 2)) ]] || fail "the native converter wrote $xmlcount XML route files"

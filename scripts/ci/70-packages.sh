@@ -64,7 +64,8 @@ for built in build-win32/app/skarvel.exe build-win32/cli/skarvel-convert.exe; do
   echo "70-packages: $exe $(stat -c %s "$file") bytes"
 done
 size=$(stat -c %s "$tmp/zip/$top/skarvel.exe")
-((size <= 500 * 1024)) || fail "skarvel.exe is $size bytes, more than 500 KB"
+# SQLite, for reading Little Navmap's databases, is the larger part of it.
+((size <= 1100 * 1024)) || fail "skarvel.exe is $size bytes, more than 1.1 MB"
 for text in README.txt LICENSE.txt; do
   [[ $(grep -c $'\r$' "$tmp/zip/$top/$text") -eq $(wc -l <"$tmp/zip/$top/$text") ]] ||
     fail "$text has lines without CR LF"

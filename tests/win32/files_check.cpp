@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/file_helpers.h"
+#include "tests/line_text.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ int CountFiles(const std::string& folder) {
 
 int main(int argc, char** argv) {
   using namespace skarvel;
+  using namespace skarvel::test;
   if (argc != 2) return 2;
   const std::string dir = argv[1];
   const std::string file = dir + "\\ROUTE.rte";
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
   ReplaceFileWithLines(lines, file);
   TLineList back;
   LoadFromFile(back, file);
-  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "write and load keep the bytes");
+  Check(TextOf(back) == "a\xE9\xFF\r\n\r\nb\r\n", "write and load keep the bytes");
   Check(FileExists(file) && !FolderExists(file), "a file is a file");
   Check(FolderExists(dir) && !FileExists(dir), "a folder is no file");
   Check(!FileExists(dir + "\\missing") && !FolderExists(dir + "\\missing"), "missing path");
@@ -69,16 +72,23 @@ int main(int argc, char** argv) {
   other.Add("replaced");
   ReplaceFileWithLines(other, file);
   LoadFromFile(back, file);
-  Check(back.Text() == "replaced\r\n", "replace puts the new text in place");
+  Check(TextOf(back) == "replaced\r\n", "replace puts the new text in place");
   Check(CountFiles(dir) == 1, "replace leaves no temporary file");
 
   Check(!CreateNewFileWithLines(lines, file), "a new file never replaces an existing one");
   LoadFromFile(back, file);
-  Check(back.Text() == "replaced\r\n", "the existing file keeps its text");
+  Check(TextOf(back) == "replaced\r\n", "the existing file keeps its text");
   const std::string fresh = dir + "\\NEW.rte";
-  Check(!RouteFileExists(fresh) && CreateNewFileWithLines(lines, fresh) && RouteFileExists(fresh),
-        "a new file is created");
-  Check(!ErrorOf([&] { RouteFileExists(dir); }).empty(), "a folder at the route name fails");
+  std::string identity;
+  Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing &&
+            CreateNewFileWithLines(lines, fresh, &identity) &&
+            LookAtRouteFile(fresh).Kind == TRouteFileLook::File &&
+            LookAtRouteFile(fresh).Identity == identity && !identity.empty(),
+        "a new file is created, with the identity it was given");
+  Check(LookAtRouteFile(dir).Kind == TRouteFileLook::Folder, "a folder at the route name is seen");
+  Check(ErrorOf([&] { ReplaceFileWithLines(lines, dir); }) ==
+            "cannot write " + dir + ": a folder has that name",
+        "a folder at the route name fails");
   {
     TReplaceGroup group;
     group.Add(other, fresh);
@@ -87,18 +97,16 @@ int main(int argc, char** argv) {
     Check(errors.size() == 2 && errors[0].empty() && errors[1].empty(), "a group replaces");
   }
   LoadFromFile(back, fresh);
-  Check(back.Text() == "replaced\r\n", "the group's first file is in place");
+  Check(TextOf(back) == "replaced\r\n", "the group's first file is in place");
   LoadFromFile(back, file);
-  Check(back.Text() == "a\xE9\xFF\r\n\r\nb\r\n", "the group's second file is in place");
+  Check(TextOf(back) == "a\xE9\xFF\r\n\r\nb\r\n", "the group's second file is in place");
   Check(CountFiles(dir) == 2, "the group leaves no temporary file");
   ::DeleteFileA(fresh.c_str());
 
   const std::string missing = dir + "\\missing\\ROUTE.rte";
   const std::string loadError = ErrorOf([&] { LoadFromFile(back, missing); });
-  Check(loadError.rfind("cannot open " + missing + ": ", 0) == 0, "load error names the file");
-  Check(loadError.size() > ("cannot open " + missing + ": ").size() && loadError.back() != '.' &&
-            loadError.back() != '\n',
-        "load error gives the reason, trimmed");
+  Check(loadError == "cannot open " + missing + ": the file does not exist",
+        "load error names the file and the reason in the words of every side");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, missing); }).empty(),
         "replace into a missing folder fails");
   Check(!ErrorOf([&] { ReplaceFileWithLines(other, dir); }).empty(), "replacing a folder fails");
@@ -110,6 +118,20 @@ int main(int argc, char** argv) {
   Check(!ErrorOf([&] { LoadFromFile(back, file); }).empty(), "load refuses a file being written");
   CloseHandle(writer);
   Check(CountFiles(dir) == 1, "failures leave no temporary file");
+
+  // Only temporaries of ended runs are removed, by the first look into their folder; a name that
+  // only looks like ours stays, however old.
+  const std::string temps = dir + "\\temps";
+  ::CreateDirectoryA(temps.c_str(), nullptr);
+  for (const char* name :
+       {".skarvel-user-notes.tmp", ".skarvel-backup.tmp", ".skarvel-4000001-0.tmp"})
+    ::CloseHandle(::CreateFileA((temps + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Check(LookAtRouteFile(temps + "\\ROUTE.rte").Kind == TRouteFileLook::Nothing &&
+            CountFiles(temps) == 2 &&
+            ::GetFileAttributesA((temps + "\\.skarvel-4000001-0.tmp").c_str()) ==
+                INVALID_FILE_ATTRIBUTES,
+        "a dead run's temporary goes, the user's look-alikes stay");
 
   std::printf("%s\n", failures ? "files_check: failed" : "files_check: all passed");
   return failures ? 1 : 0;

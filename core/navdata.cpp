@@ -1,0 +1,268 @@
+// Which position a plan point saved without one gets, among what the sources of navigation data
+// answer; no reading of any source here.
+#include "core/navdata.h"
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/text.h"
+#include "core/xmlplan.h"
+
+namespace skarvel {
+
+const std::vector<std::unique_ptr<TNavSource>>& TNavData::Sources() {
+  if (!Done) {
+    Done = true;
+    try {
+      List = Open(MissingText);
+    } catch (const std::bad_alloc&) {
+      Failure = "not enough memory to open the navigation data";
+    } catch (const std::exception& e) {
+      Failure = e.what();
+    }
+    if (Failure.empty() && List.empty() && MissingText.empty())
+      MissingText = "no navigation data was found";
+  }
+  if (!Failure.empty()) throw ENavDataError(Failure);
+  return List;
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEarthRadiusMiles = 3440.065;  // mean radius, nautical miles
+
+const char* KindName(const TRoutePoint& point) {
+  if (point.AnyKind) return "waypoint";
+  switch (point.Kind) {
+    case TNavKind::Airport:
+      return "airport";
+    case TNavKind::Intersection:
+      return "intersection";
+    case TNavKind::Vor:
+      return "VOR";
+    case TNavKind::Ndb:
+      return "NDB";
+  }
+  return "waypoint";
+}
+
+// The plan's region, or empty when it gives none: empty, ZZ (user points) and KK (route finder)
+// stand for no region.
+std::string RegionOf(const TRoutePoint& point) {
+  std::string region = UpperCase(Trim(point.Region));
+  if (region == "ZZ" || region == "KK") region.clear();
+  return region;
+}
+
+// Shown inside a message: control characters as "?".
+std::string Shown(std::string_view text) {
+  std::string shown(text.substr(0, 60));
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  return shown;
+}
+
+// "point 4 MEDAN (intersection, K5)".
+std::string Describe(const TRoutePoint& point, std::size_t index) {
+  std::string text =
+      "point " + std::to_string(index + 1) + " " + Shown(point.Ident) + " (" + KindName(point);
+  const std::string region = RegionOf(point);
+  if (!region.empty() && !(point.Kind == TNavKind::Airport && !point.AnyKind))
+    text += ", " + Shown(region);
+  if (!point.Airport.empty()) text += ", airport " + Shown(point.Airport);
+  return text + ")";
+}
+
+bool ValidPosition(const TNavCandidate& c) {
+  return std::isfinite(c.Latitude) && std::isfinite(c.Longitude) && std::fabs(c.Latitude) <= 90 &&
+         std::fabs(c.Longitude) <= 180;
+}
+
+struct TReference {
+  bool Known = false;
+  double Latitude = 0, Longitude = 0;
+  double To(const TNavCandidate& c) const {
+    return DistanceMiles(Latitude, Longitude, c.Latitude, c.Longitude);
+  }
+};
+
+// The candidates a source gives for the point, narrowed to its terminal area: those of the
+// airport the plan names (none of them: the en-route ones), or without one the en-route ones
+// when there are any.
+std::vector<TNavCandidate> AskSource(TNavSource& source, const TRoutePoint& point,
+                                     const std::string& ident) {
+  std::vector<TNavCandidate> all;
+  static const TNavKind kEvery[] = {TNavKind::Intersection, TNavKind::Vor, TNavKind::Ndb,
+                                    TNavKind::Airport};
+  for (TNavKind kind : kEvery) {
+    if (!point.AnyKind && kind != point.Kind) continue;
+    for (TNavCandidate& c : source.Candidates(ident, kind))
+      if (ValidPosition(c)) all.push_back(std::move(c));
+  }
+  std::vector<TNavCandidate> area, enroute;
+  for (const TNavCandidate& c : all) {
+    if (c.Airport.empty())
+      enroute.push_back(c);
+    else if (!point.Airport.empty() && SameTextAscii(c.Airport, point.Airport))
+      area.push_back(c);
+  }
+  if (!area.empty()) return area;
+  if (!enroute.empty() || !point.Airport.empty()) return enroute;
+  return all;
+}
+
+// The candidate nearest to the reference among those that pass, or nullptr; the first one
+// when the reference is unknown.
+const TNavCandidate* Nearest(const std::vector<TNavCandidate>& candidates,
+                             const TReference& reference,
+                             bool (*passes)(const TNavCandidate&, const void*),
+                             const void* context) {
+  const TNavCandidate* best = nullptr;
+  double bestMiles = 0;
+  for (const TNavCandidate& c : candidates) {
+    if (!passes(c, context)) continue;
+    if (!reference.Known) return &c;
+    const double miles = reference.To(c);
+    if (!best || miles < bestMiles) {
+      best = &c;
+      bestMiles = miles;
+    }
+  }
+  return best;
+}
+
+struct TRegionTest {
+  std::string Region;
+  const TReference* Reference;
+};
+
+bool InRegion(const TNavCandidate& c, const void* context) {
+  const auto& test = *static_cast<const TRegionTest*>(context);
+  return test.Region.empty() || SameTextAscii(c.Region, test.Region);
+}
+
+bool NearbyElsewhere(const TNavCandidate& c, const void* context) {
+  const auto& test = *static_cast<const TRegionTest*>(context);
+  return !SameTextAscii(c.Region, test.Region) && test.Reference->To(c) <= kOtherRegionMiles;
+}
+
+void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
+             const std::vector<std::unique_ptr<TNavSource>>& sources) {
+  const std::string ident = UpperCase(Trim(point.Ident));
+  const bool airport = point.Kind == TNavKind::Airport && !point.AnyKind;
+  // Airports are looked up by ident alone: their region is no part of how they are named.
+  const TRegionTest test{airport ? std::string() : RegionOf(point), &reference};
+  std::vector<std::vector<TNavCandidate>> answers;
+  answers.reserve(sources.size());
+  auto take = [&](const TNavCandidate& c, const TNavSource& source) {
+    point.Found = c;
+    point.FoundIn = source.Name();
+    point.Placed = true;
+    point.Latitude = c.Latitude;
+    point.Longitude = c.Longitude;
+  };
+  for (const auto& source : sources) {
+    answers.push_back(AskSource(*source, point, ident));
+    if (const TNavCandidate* c = Nearest(answers.back(), reference, InRegion, &test))
+      return take(*c, *source);
+  }
+  // Sources sometimes disagree on a point's region: another region's point is taken only
+  // close to where the route already is.
+  if (!test.Region.empty() && reference.Known) {
+    for (std::size_t i = 0; i < sources.size(); ++i)
+      if (const TNavCandidate* c = Nearest(answers[i], reference, NearbyElsewhere, &test))
+        return take(*c, *sources[i]);
+  }
+  std::string names;
+  for (const auto& source : sources) names += (names.empty() ? "" : ", ") + source->Name();
+  throw ENavDataError(Describe(point, index) + " is in none of: " + names);
+}
+
+// The exact value of |value| in thousandths, rounded half away from zero; value finite.
+std::uint64_t RoundedThousandths(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = f * 2^e
+  // |value| = mantissa * 2^shift exactly, with a mantissa of 53 bits at most.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;
+  if (mantissa == 0) return 0;
+  // Values up to 180 have shift <= -45.
+  const std::uint64_t scaled = mantissa * 1000;  // below 2^63
+  const int down = -shift;
+  if (down >= 64) return 0;  // below a thousandth's half: 2^63 < 2^(down - 1)
+  const std::uint64_t whole = scaled >> down;
+  const std::uint64_t rest = scaled - (whole << down);
+  const std::uint64_t half = std::uint64_t{1} << (down - 1);
+  return whole + (rest >= half ? 1 : 0);
+}
+
+}  // namespace
+
+bool ConvertDoubleCoordinate(double value, bool latitude, std::string& result) {
+  const double limit = latitude ? 90 : 180;
+  if (!std::isfinite(value) || std::fabs(value) > limit) return false;
+  const std::uint64_t t = RoundedThousandths(value);
+  const bool negative = value < 0;
+  const std::uint64_t degrees = t / 1000, rest = t % 1000;
+  result.clear();
+  result += latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
+  result += std::to_string(degrees);
+  result += '.';
+  result += static_cast<char>('0' + rest / 100);
+  result += static_cast<char>('0' + rest / 10 % 10);
+  result += static_cast<char>('0' + rest % 10);
+  return true;
+}
+
+double DistanceMiles(double lat1, double lon1, double lat2, double lon2) {
+  const double toRadians = kPi / 180;
+  const double p1 = lat1 * toRadians, p2 = lat2 * toRadians;
+  const double dp = p2 - p1, dl = (lon2 - lon1) * toRadians;
+  const double a = std::sin(dp / 2) * std::sin(dp / 2) +
+                   std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+  return 2 * kEarthRadiusMiles * std::asin(std::sqrt(std::fmin(1.0, a)));
+}
+
+bool PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point) {
+  std::string lat, lon;
+  const bool fromText = !candidate.LatitudeText.empty() && !candidate.LongitudeText.empty();
+  const bool ok = fromText ? ConvertXmlCoordinate(candidate.LatitudeText, true, lat) &&
+                                 ConvertXmlCoordinate(candidate.LongitudeText, false, lon)
+                           : ConvertDoubleCoordinate(candidate.Latitude, true, lat) &&
+                                 ConvertDoubleCoordinate(candidate.Longitude, false, lon);
+  if (!ok) return false;
+  if (airport) {
+    const double elevation = candidate.Elevation;
+    if (!std::isfinite(elevation) || std::fabs(elevation) > 1e6) return false;
+    point.Altitude = static_cast<float>(elevation);
+  }
+  point.Latitude = std::move(lat);
+  point.Longitude = std::move(lon);
+  return true;
+}
+
+void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data) {
+  TReference previous;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    TRoutePoint& point = points[i];
+    if (!point.Placed && point.Wanted) {
+      TReference reference = previous;
+      if (!reference.Known) {
+        // The departure: the first point after it that the plan places itself.
+        for (std::size_t j = i + 1; j < points.size() && !reference.Known; ++j)
+          if (points[j].Placed) reference = {true, points[j].Latitude, points[j].Longitude};
+      }
+      const auto& sources = data.Sources();
+      if (sources.empty())
+        throw ENavDataError(Describe(point, i) + " has no coordinates and " + data.Missing());
+      Resolve(point, i, reference, sources);
+    }
+    if (point.Placed) previous = {true, point.Latitude, point.Longitude};
+  }
+}
+
+}  // namespace skarvel

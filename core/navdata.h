@@ -1,0 +1,109 @@
+// Sources of positions for plan points saved without one: what a navigation-data reader answers,
+// and the rule that picks a point's position among what the sources answer.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/waypoint.h"
+
+namespace skarvel {
+
+// The kinds of point a source is asked about.
+enum class TNavKind { Airport, Intersection, Vor, Ndb };
+
+// One point of a source that bears the ident asked for.
+struct TNavCandidate {
+  std::string Ident;    // as the source writes it
+  std::string Region;   // ICAO region, two letters; empty when the source gives none
+  std::string Airport;  // the airport of a terminal point; empty for an en-route point
+  // Decimal degrees, north and east positive. A text source also keeps the decimal text it
+  // read, so that the route file's rounding is exact from that text; a binary source (SQLite)
+  // leaves the texts empty and its double is rounded exactly instead.
+  double Latitude = 0, Longitude = 0;
+  std::string LatitudeText, LongitudeText;
+  double Elevation = 0;  // feet; airports only
+};
+
+// A source of positions: an X-Plane data folder or a Little Navmap database.
+class TNavSource {
+ public:
+  virtual ~TNavSource() = default;
+  // How a failure message names the source: "little_navmap_msfs24.sqlite (cycle 2410)".
+  virtual std::string Name() const = 0;
+  // Every point of that kind whose ident (for an airport: ident or ICAO code) equals ident,
+  // letter case disregarded. Throws EPlanError (or a subclass) with a clear reason when the
+  // source cannot be read.
+  virtual std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) = 0;
+};
+
+// The sources of one batch, in the order they are tried, opened the first time a plan needs
+// one: a batch of plans that carry every position never touches them.
+class TNavData {
+ public:
+  // Gives the sources; when it gives none, missing says where they were looked for and how to
+  // name one. What it throws fails every plan that needs a source, with its message.
+  using TOpen = std::function<std::vector<std::unique_ptr<TNavSource>>(std::string& missing)>;
+  explicit TNavData(TOpen open) : Open(std::move(open)) {}
+
+  // Opens the sources on the first call. Throws ENavDataError with the opening's reason.
+  const std::vector<std::unique_ptr<TNavSource>>& Sources();
+  const std::string& Missing() const { return MissingText; }
+  bool Opened() const { return Done; }
+
+ private:
+  TOpen Open;
+  bool Done = false;
+  std::string Failure;  // why the opening failed
+  std::string MissingText;
+  std::vector<std::unique_ptr<TNavSource>> List;
+};
+
+// One point of a plan's route as the resolution sees it, in route order (the departure first,
+// the destination last).
+struct TRoutePoint {
+  std::string Ident;
+  TNavKind Kind = TNavKind::Intersection;
+  bool AnyKind = false;  // the plan does not say what the point is: every kind is asked for
+  std::string Region;    // as the plan gives it; empty, ZZ and KK mean none
+  std::string Airport;   // the airport of a terminal point (ICAOAirport), when given
+  // Placed: the plan gave the position, or a source did (then Found holds it). Wanted: the route
+  // file needs the point's position (an airport between the two endpoints is not written).
+  bool Placed = false, Wanted = true;
+  double Latitude = 0, Longitude = 0;
+  TNavCandidate Found;
+  std::string FoundIn;  // the source's Name()
+};
+
+// Candidates further than this from the previous point are never taken from another region.
+constexpr double kOtherRegionMiles = 250;
+
+// Gives every wanted point that has no position one from data's sources, in route order. Per
+// point: the candidates of its ident and kind (and of its terminal area, when given; else the
+// en-route ones before terminal ones); those of its region (none given: all) in the first source
+// that has any, else those of another region within kOtherRegionMiles of the previous point, in
+// the first source that has any; among several, the one nearest to the previous point by great
+// circle. The departure airport's "previous point" is the next point the plan places itself; an
+// airport ignores regions. Throws ENavDataError naming the point (its number from 1, ident,
+// kind and region) and the sources searched, or where no source was found.
+void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data);
+
+// The route-file coordinates of a candidate's position into point: exactly from its decimal
+// texts when it has them, else exactly from its doubles. An airport also takes its elevation
+// as altitude. False when the position is not a valid one.
+bool PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point);
+
+// A coordinate stored as a double, in route-file form (N48.354, W130.445): its exact value
+// rounded to thousandths, ties away from zero, as decimal text is. latitude: N or S, at most 90
+// degrees; otherwise E or W, at most 180. -0.0 is north or east. False when out of range or
+// not a number.
+bool ConvertDoubleCoordinate(double value, bool latitude, std::string& result);
+
+// Great-circle distance in nautical miles between two positions in decimal degrees.
+double DistanceMiles(double lat1, double lon1, double lat2, double lon2);
+
+}  // namespace skarvel

@@ -1,0 +1,369 @@
+// Reading Little Navmap's navigation databases: read-only, defensively (a database file is data
+// from elsewhere), with statements prepared once per batch.
+#include "navdata/lnmdatabase.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "core/errors.h"
+#include "platform/filenames.h"
+#include "platform/system.h"
+
+namespace skarvel {
+
+namespace {
+
+// The schema version whose tables and columns we read; Little Navmap refuses any other major.
+constexpr int kSchemaMajor = 14;
+// How long a read waits for another program's write lock, and how long one query may run.
+constexpr int kBusyMilliseconds = 250;
+constexpr auto kQueryTime = std::chrono::seconds(5);
+// More candidates for one ident than any real database holds: a sign of a hostile file.
+constexpr std::size_t kMaxCandidates = 10000;
+// The longest text or blob a value may be; idents are a few letters.
+constexpr int kMaxLength = 1 << 20;
+
+struct TTable {
+  TNavKind Kind;
+  const char* Name;
+  // The columns a query reads, each of which must exist.
+  std::array<const char*, 6> Columns;
+};
+
+// Which table answers which kind, and what each query reads from it.
+constexpr TTable kTables[] = {
+    {TNavKind::Airport, "airport", {"ident", "icao", "altitude", "laty", "lonx", nullptr}},
+    {TNavKind::Intersection,
+     "waypoint",
+     {"ident", "region", "airport_ident", "type", "laty", "lonx"}},
+    {TNavKind::Vor, "vor", {"ident", "region", "airport_ident", "laty", "lonx", nullptr}},
+    {TNavKind::Ndb, "ndb", {"ident", "region", "airport_ident", "laty", "lonx", nullptr}},
+};
+
+// The queries, each by an indexed column (Little Navmap indexes airport ident and icao, and the
+// ident of waypoint, vor and ndb); without the index they give the same rows, only slower.
+// Always five columns: ident, region, airport, latitude, longitude; the airport query a sixth,
+// its elevation, and its ICAO code as the seventh.
+const char* QueryOf(TNavKind kind, bool airportRegion) {
+  switch (kind) {
+    case TNavKind::Airport:
+      return airportRegion ? "select ident, region, '', laty, lonx, altitude, icao from airport "
+                             "where ident = ?1 or icao = ?1"
+                           : "select ident, '', '', laty, lonx, altitude, icao from airport "
+                             "where ident = ?1 or icao = ?1";
+    case TNavKind::Intersection:
+      // The copies of VORs and NDBs that the waypoint table holds for airways are left out.
+      return "select ident, region, airport_ident, laty, lonx from waypoint "
+             "where ident = ?1 and coalesce(type, '') not in ('V', 'N')";
+    case TNavKind::Vor:
+      return "select ident, region, airport_ident, laty, lonx from vor where ident = ?1";
+    case TNavKind::Ndb:
+      return "select ident, region, airport_ident, laty, lonx from ndb where ident = ?1";
+  }
+  return nullptr;
+}
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+// A text column's value; empty for NULL.
+std::string TextOf(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return "";
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Text from the file fit for a message: printable ASCII only, and short.
+std::string Printable(const std::string& text, std::size_t most) {
+  std::string result;
+  for (char c : text) {
+    if (result.size() == most) break;
+    if (c >= ' ' && c <= '~') result += c;
+  }
+  return result;
+}
+
+// Only what reading needs: selecting from tables, reading their columns, the functions of our
+// queries and the pragma that lists a table's columns. Anything else a schema could bring along
+// is refused.
+int Authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return second && sqlite3_stricmp(second, "coalesce") == 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      return first && sqlite3_stricmp(first, "table_info") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+class TLittleNavmapDatabase final : public TNavSource {
+ public:
+  explicit TLittleNavmapDatabase(std::string path)
+      : Path_(std::move(path)), FileName_(ExtractFileName(Path_)) {
+    Open();
+  }
+
+  ~TLittleNavmapDatabase() override { Close(); }
+
+  TLittleNavmapDatabase(const TLittleNavmapDatabase&) = delete;
+  TLittleNavmapDatabase& operator=(const TLittleNavmapDatabase&) = delete;
+
+  std::string Name() const override {
+    return Cycle_.empty() ? FileName_ : FileName_ + " (cycle " + Cycle_ + ")";
+  }
+
+  std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
+    if (!Failure_.empty() && Busy_) Open();
+    if (!Failure_.empty()) throw EPlanError(Failure_);
+    sqlite3_stmt* statement = Statements_[static_cast<std::size_t>(kind)];
+    // The statement is made ready for the next question however this one ends.
+    struct TReset {
+      sqlite3_stmt* Statement;
+      ~TReset() {
+        sqlite3_reset(Statement);
+        sqlite3_clear_bindings(Statement);
+      }
+    } reset{statement};
+    const std::string wanted = Upper(ident);
+    std::vector<TNavCandidate> result;
+    int rc = sqlite3_bind_text(statement, 1, wanted.data(), static_cast<int>(wanted.size()),
+                               SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) {
+      StartQuery();
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (result.size() == kMaxCandidates)
+          throw EPlanError(FileName_ + " cannot be read: more than " +
+                           std::to_string(kMaxCandidates) + " points named " +
+                           Printable(wanted, 20));
+        result.push_back(CandidateOf(statement, kind, wanted));
+      }
+    }
+    if (rc != SQLITE_DONE) throw EPlanError(ReasonOf(rc));
+    return result;
+  }
+
+ private:
+  // Opens the file and checks it, or keeps in Failure_ why it cannot be used.
+  void Open() {
+    Close();
+    Failure_.clear();
+    Cycle_.clear();
+    Busy_ = false;
+    try {
+      OpenChecked();
+    } catch (const EPlanError& e) {
+      Failure_ = e.what();
+      Cycle_.clear();  // what an unusable file says of itself is not repeated
+      Close();
+    }
+  }
+
+  void OpenChecked() {
+    // A name SQLite would take for a URI is made a plain relative path.
+    std::string name = PathForSqlite(Path_);
+    if (name.size() >= 5 && SameLetters(name.substr(0, 5), "file:")) name = "./" + name;
+    const int rc = sqlite3_open_v2(name.c_str(), &Db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
+                                       SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    if (rc != SQLITE_OK) throw EPlanError(ReasonOf(rc));
+    // Nothing in the file may act beyond being read: no writing even to the schema, no
+    // functions or virtual tables named by the schema, no triggers, no views, no extensions.
+    int ignored = 0;
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+    sqlite3_db_config(Db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
+    sqlite3_limit(Db_, SQLITE_LIMIT_LENGTH, kMaxLength);
+    sqlite3_limit(Db_, SQLITE_LIMIT_SQL_LENGTH, kMaxLength);
+    sqlite3_limit(Db_, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_busy_timeout(Db_, kBusyMilliseconds);
+    sqlite3_progress_handler(Db_, 1000, &TLittleNavmapDatabase::Progress, this);
+    sqlite3_set_authorizer(Db_, &Authorize, nullptr);
+
+    CheckTables();
+    for (const TTable& table : kTables) {
+      const bool region = HasColumn(table.Name, "region");
+      const char* sql = QueryOf(table.Kind, region);
+      sqlite3_stmt* statement = nullptr;
+      const int prepared =
+          sqlite3_prepare_v3(Db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+      if (prepared != SQLITE_OK) throw EPlanError(ReasonOf(prepared));
+      Statements_[static_cast<std::size_t>(table.Kind)] = statement;
+    }
+  }
+
+  // The metadata's schema version and cycle, then every table and column the queries read.
+  void CheckTables() {
+    CheckIsTable("metadata");
+    if (!HasColumn("metadata", "db_version_major"))
+      throw EPlanError(FileName_ + " is not a Little Navmap database (no schema version)");
+    const bool hasCycle = HasColumn("metadata", "airac_cycle");
+    const std::string sql = hasCycle ? "select db_version_major, airac_cycle from metadata limit 1"
+                                     : "select db_version_major from metadata limit 1";
+    Query(sql, [&](sqlite3_stmt* row) {
+      const long long major =
+          sqlite3_column_type(row, 0) == SQLITE_INTEGER ? sqlite3_column_int64(row, 0) : -1;
+      if (major != kSchemaMajor)
+        throw EPlanError(FileName_ + " is a Little Navmap database of schema version " +
+                         (major < 0 ? Printable(TextOf(row, 0), 20) : std::to_string(major)) +
+                         ", not " + std::to_string(kSchemaMajor));
+      SeenMajor_ = true;
+      if (hasCycle) Cycle_ = Printable(TextOf(row, 1), 16);
+    });
+    if (!SeenMajor_)
+      throw EPlanError(FileName_ + " is not a Little Navmap database (no schema version)");
+    for (const TTable& table : kTables) {
+      CheckIsTable(table.Name);
+      for (const char* column : table.Columns)
+        if (column && !HasColumn(table.Name, column))
+          throw EPlanError(FileName_ + " is not a Little Navmap database as we read it: table " +
+                           table.Name + " has no column " + column);
+    }
+  }
+
+  // A table of that name, a real one: not a view, not a virtual table run by some module.
+  void CheckIsTable(const char* name) {
+    std::string type, sql;
+    int count = 0;
+    Query(std::string("select type, sql from sqlite_schema where type in ('table', 'view') and "
+                      "name = '") +
+              name + "' collate nocase",
+          [&](sqlite3_stmt* row) {
+            ++count;
+            type = TextOf(row, 0);
+            sql = Upper(TextOf(row, 1).substr(0, 64));
+          });
+    if (count == 0)
+      throw EPlanError(FileName_ + " is not a Little Navmap database (no table " + name + ")");
+    if (type != "table" || sql.find("VIRTUAL") != std::string::npos)
+      throw EPlanError(FileName_ + " is not a Little Navmap database (" + name +
+                       " is not a plain table)");
+  }
+
+  bool HasColumn(const char* table, const char* column) {
+    auto& columns = Columns_[table];
+    if (columns.empty()) {
+      Query(std::string("pragma table_info(") + table + ")",
+            [&](sqlite3_stmt* row) { columns.insert(Upper(TextOf(row, 1))); });
+      columns.insert("");  // the table was asked about
+    }
+    return columns.count(Upper(column)) != 0;
+  }
+
+  // Runs one of our own constant statements, each row to f.
+  template <typename F>
+  void Query(const std::string& sql, F f) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(Db_, sql.c_str(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      throw EPlanError(ReasonOf(rc));
+    }
+    StartQuery();
+    try {
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) f(statement);
+    } catch (...) {
+      sqlite3_finalize(statement);
+      throw;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) throw EPlanError(ReasonOf(rc));
+  }
+
+  TNavCandidate CandidateOf(sqlite3_stmt* row, TNavKind kind, const std::string& asked) {
+    const std::string wanted = Printable(asked, 20);
+    TNavCandidate candidate;
+    candidate.Ident = TextOf(row, 0);
+    candidate.Region = TextOf(row, 1);
+    candidate.Airport = TextOf(row, 2);
+    for (int column : {3, 4, 5}) {
+      if (column == 5 && kind != TNavKind::Airport) break;
+      const int type = sqlite3_column_type(row, column);
+      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+        throw EPlanError(FileName_ + " cannot be read: " + wanted +
+                         (column == 5 ? " has no elevation" : " has no position"));
+    }
+    candidate.Latitude = sqlite3_column_double(row, 3);
+    candidate.Longitude = sqlite3_column_double(row, 4);
+    if (!(std::fabs(candidate.Latitude) <= 90 && std::fabs(candidate.Longitude) <= 180))
+      throw EPlanError(FileName_ + " cannot be read: " + wanted + " has no valid position");
+    if (kind == TNavKind::Airport) {
+      candidate.Elevation = sqlite3_column_double(row, 5);
+      // Found by its ICAO code where the ident is another name (X-Plane's own ids).
+      const std::string icao = TextOf(row, 6);
+      if (!SameLetters(candidate.Ident, asked) && SameLetters(icao, asked)) candidate.Ident = icao;
+    }
+    return candidate;
+  }
+
+  std::string ReasonOf(int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      Busy_ = true;
+      return FileName_ +
+             " cannot be read: database is locked (another program is writing it; try again "
+             "when it is done)";
+    }
+    if (primary == SQLITE_INTERRUPT)
+      return FileName_ + " cannot be read: a query took too long (a damaged or hostile file?)";
+    if (primary == SQLITE_CANTOPEN) return FileName_ + " cannot be opened";
+    // The connection's message says more (which table, which function) when it has one.
+    const char* message = Db_ ? sqlite3_errmsg(Db_) : sqlite3_errstr(rc);
+    return FileName_ + " cannot be read: " + Printable(message ? message : "", 200);
+  }
+
+  // Each query may run for a limited time only.
+  void StartQuery() { Deadline_ = std::chrono::steady_clock::now() + kQueryTime; }
+
+  static int Progress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<TLittleNavmapDatabase*>(self)->Deadline_;
+  }
+
+  void Close() {
+    for (sqlite3_stmt*& statement : Statements_) {
+      sqlite3_finalize(statement);
+      statement = nullptr;
+    }
+    if (Db_) sqlite3_close(Db_);
+    Db_ = nullptr;
+    Columns_.clear();
+    SeenMajor_ = false;
+  }
+
+  const std::string Path_, FileName_;
+  sqlite3* Db_ = nullptr;
+  std::array<sqlite3_stmt*, 4> Statements_{};
+  std::map<std::string, std::set<std::string>> Columns_;
+  std::string Cycle_;
+  std::string Failure_;
+  bool Busy_ = false, SeenMajor_ = false;
+  std::chrono::steady_clock::time_point Deadline_;
+};
+
+}  // namespace
+
+std::unique_ptr<TNavSource> OpenLittleNavmapDatabase(const std::string& path) {
+  return std::make_unique<TLittleNavmapDatabase>(path);
+}
+
+}  // namespace skarvel

@@ -1,0 +1,60 @@
+// Which navigation data a batch reads.
+#include "navdata/sources.h"
+
+#include "core/errors.h"
+#include "navdata/lnmdatabase.h"
+#include "navdata/xplane.h"
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace skarvel {
+
+const char* const kLittleNavmapDatabases[3] = {
+    "little_navmap_msfs24.sqlite", "little_navmap_navigraph.sqlite", "little_navmap_msfs.sqlite"};
+
+std::string NavDataPathProblem(const std::string& path) {
+  switch (PathKind(path)) {
+    case TPathKind::Nothing:
+      return "no such file or folder";
+    case TPathKind::Folder:
+      return IsXPlaneFolder(path) ? std::string()
+                                  : "neither an X-Plane folder nor a folder holding "
+                                    "earth_fix.dat, earth_nav.dat or apt.dat";
+    case TPathKind::Other:
+      return {};
+  }
+  return {};
+}
+
+std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named,
+                                                        const std::string& howToName,
+                                                        std::string& missing) {
+  std::vector<std::unique_ptr<TNavSource>> sources;
+  if (!named.empty()) {
+    const std::string problem = NavDataPathProblem(named);
+    if (!problem.empty()) throw ENavDataError("navigation data " + named + ": " + problem);
+    if (FolderExists(named))
+      sources.push_back(OpenXPlaneData(named));
+    else
+      sources.push_back(OpenLittleNavmapDatabase(named));
+    return sources;
+  }
+  const std::string folder = LittleNavmapDatabaseFolder();
+  if (!folder.empty()) {
+    for (const char* name : kLittleNavmapDatabases)
+      if (FileExists(folder + name)) sources.push_back(OpenLittleNavmapDatabase(folder + name));
+  }
+  if (sources.empty()) {
+    std::string names;
+    for (const char* name : kLittleNavmapDatabases)
+      names += (names.empty() ? "" : ", ") + std::string(name);
+    missing = folder.empty()
+                  ? "no navigation data was found (the system names no folder for "
+                    "Little Navmap's databases)"
+                  : "no navigation data was found (none of " + names + " is in " + folder + ")";
+    if (!howToName.empty()) missing += "; " + howToName;
+  }
+  return sources;
+}
+
+}  // namespace skarvel

@@ -1,0 +1,241 @@
+// The lines of X-Plane's navigation data files, read as untrusted text.
+#include "navdata/xplanelines.h"
+
+#include <cmath>
+
+#include "core/text.h"
+
+namespace skarvel {
+
+namespace {
+
+// Fields are separated by one or more blanks or tabs; any other byte below 33 counts as one too.
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Up to max fields of line into fields; returns how many there are (at most max).
+std::size_t SplitFields(std::string_view line, std::string_view* fields, std::size_t max) {
+  std::size_t count = 0, at = 0;
+  const std::size_t size = line.size();
+  while (count < max) {
+    while (at < size && IsBlank(line[at])) ++at;
+    if (at == size) break;
+    const std::size_t start = at;
+    while (at < size && !IsBlank(line[at])) ++at;
+    fields[count++] = line.substr(start, at - start);
+  }
+  return count;
+}
+
+// The last field of line, or empty.
+std::string_view LastField(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && IsBlank(line[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !IsBlank(line[start - 1])) --start;
+  return line.substr(start, end - start);
+}
+
+std::string_view AirportOf(std::string_view field) {
+  return field == "ENRT" ? std::string_view() : field;
+}
+
+// A decimal number as apt.dat writes elevations: sign, digits, optional fraction; 0 otherwise.
+double ReadDecimal(std::string_view text) {
+  std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  const std::size_t digits = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == digits || text.size() - digits > 40) return 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+  }
+  if (at != text.size()) return 0;
+  return static_cast<double>(ReadNumber(text));
+}
+
+}  // namespace
+
+std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
+  return SplitFields(line, fields, max);
+}
+
+std::string_view FirstField(std::string_view line) {
+  std::string_view field;
+  return SplitFields(line, &field, 1) == 1 ? field : std::string_view();
+}
+
+bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
+  std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  const std::size_t whole = at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == whole) return false;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction = ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    if (at == fraction) return false;
+  }
+  // Far more digits than any position needs are no position: they would only cost time.
+  if (at != text.size() || text.size() > 40) return false;
+  // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
+  unsigned degrees = 0;
+  std::size_t i = whole;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    degrees = degrees * 10 + static_cast<unsigned>(text[i] - '0');
+    if (degrees > 180) return false;
+  }
+  const unsigned limit = latitude ? 90 : 180;
+  if (degrees > limit) return false;
+  if (degrees == limit && text.find_first_not_of("0", i + 1) != std::string_view::npos &&
+      i < text.size())
+    return false;
+  value = static_cast<double>(ReadNumber(text));
+  return true;
+}
+
+bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle) {
+  std::string_view fields[2];
+  if (SplitFields(line, fields, 2) < 1) return false;
+  const std::string_view number = fields[0];
+  if (number.empty() || number.size() > 6) return false;
+  version = 0;
+  for (char c : number) {
+    if (!IsDigit(c)) return false;
+    version = version * 10 + (c - '0');
+  }
+  cycle.clear();
+  const std::size_t at = line.find("data cycle");
+  if (at != std::string_view::npos) {
+    std::size_t i = at + 10;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && IsDigit(line[i]) && cycle.size() < 8) cycle += line[i++];
+  }
+  return true;
+}
+
+bool ReadFixLine(std::string_view line, TXPlanePoint& point) {
+  std::string_view f[5];
+  if (SplitFields(line, f, 5) < 5) return false;
+  double lat, lon;
+  if (!ReadXPlaneDegrees(f[0], true, lat) || !ReadXPlaneDegrees(f[1], false, lon)) return false;
+  point = {f[0], f[1], f[2], AirportOf(f[3]), f[4], TNavKind::Intersection};
+  return true;
+}
+
+bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
+  std::string_view f[11];
+  if (SplitFields(line, f, 11) < 11) return false;
+  TNavKind kind;
+  if (f[0] == "2")
+    kind = TNavKind::Ndb;
+  else if (f[0] == "3" || (f[0] == "13" && LastField(line) != "DME-ILS"))
+    kind = TNavKind::Vor;
+  else
+    return false;
+  double lat, lon;
+  if (!ReadXPlaneDegrees(f[1], true, lat) || !ReadXPlaneDegrees(f[2], false, lon)) return false;
+  point = {f[1], f[2], f[7], AirportOf(f[8]), f[9], kind};
+  return true;
+}
+
+void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, int priority) {
+  if (priority < RunwayPriority) return;
+  const double length = DistanceMiles(lat1, lon1, lat2, lon2);
+  if (priority == RunwayPriority && length <= RunwayLength) return;
+  RunwayPriority = priority;
+  RunwayLength = length;
+  RunwayLat = (lat1 + lat2) / 2;
+  // The middle of a runway across the 180th meridian lies on that meridian's side.
+  double lon = (lon1 + lon2) / 2;
+  if (std::fabs(lon1 - lon2) > 180) lon += lon > 0 ? -180 : 180;
+  RunwayLon = lon;
+}
+
+void TAirportLines::Line(std::string_view line) {
+  // Most lines of an apt.dat draw taxiways and pavement: their row code alone sends them away.
+  std::size_t at = 0;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  unsigned code = 0;
+  const std::size_t start = at;
+  while (at < line.size() && at - start < 5 && IsDigit(line[at]))
+    code = code * 10 + static_cast<unsigned>(line[at++] - '0');
+  if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return;
+  switch (code) {
+    case 1:
+    case 16:
+    case 17:
+    case 99:
+    case 100:
+    case 101:
+    case 102:
+    case 1302:
+      break;
+    default:
+      return;
+  }
+  const std::string_view row = line.substr(start, at - start);
+  if (row == "1" || row == "16" || row == "17") {
+    Finish();
+    std::string_view f[5];
+    if (SplitFields(line, f, 5) < 5 || f[4].size() > 16) return;
+    Open = true;
+    Current.Ident.assign(f[4]);
+    Current.Elevation = ReadDecimal(f[1]);
+    return;
+  }
+  if (!Open) return;
+  if (row == "1302") {
+    std::string_view f[3];
+    if (SplitFields(line, f, 3) < 3 || f[2].size() > 40) return;
+    if (f[1] == "datum_lat")
+      DatumLat.assign(f[2]);
+    else if (f[1] == "datum_lon")
+      DatumLon.assign(f[2]);
+    else if (f[1] == "icao_code")
+      Current.Icao.assign(f[2]);
+    else if (f[1] == "region_code")
+      Current.Region.assign(f[2]);
+  } else if (row == "100" || row == "101" || row == "102") {
+    // Land runway ends at fields 9/10 and 18/19, water runway ends at 4/5 and 7/8, a helipad at
+    // 2/3.
+    std::string_view f[20];
+    const std::size_t n = SplitFields(line, f, 20);
+    const int priority = row == "100" ? 3 : row == "101" ? 2 : 1;
+    const std::size_t a = priority == 3 ? 9 : priority == 2 ? 4 : 2;
+    const std::size_t b = priority == 3 ? 18 : priority == 2 ? 7 : 2;
+    if (n <= b + 1) return;
+    double lat1, lon1, lat2, lon2;
+    if (ReadXPlaneDegrees(f[a], true, lat1) && ReadXPlaneDegrees(f[a + 1], false, lon1) &&
+        ReadXPlaneDegrees(f[b], true, lat2) && ReadXPlaneDegrees(f[b + 1], false, lon2))
+      Runway(lat1, lon1, lat2, lon2, priority);
+  } else if (row == "99") {
+    Finish();
+  }
+}
+
+void TAirportLines::Finish() {
+  if (Open) {
+    double lat, lon;
+    bool placed = false;
+    if (ReadXPlaneDegrees(DatumLat, true, lat) && ReadXPlaneDegrees(DatumLon, false, lon) &&
+        (lat != 0 || lon != 0)) {
+      Current.Latitude = lat;
+      Current.Longitude = lon;
+      Current.LatitudeText = DatumLat;
+      Current.LongitudeText = DatumLon;
+      placed = true;
+    } else if (RunwayPriority > 0) {
+      Current.Latitude = RunwayLat;
+      Current.Longitude = RunwayLon;
+      placed = true;
+    }
+    if (placed) Consumer(Current);
+  }
+  Open = false;
+  Current = TAirport();
+  DatumLat.clear();
+  DatumLon.clear();
+  RunwayPriority = 0;
+  RunwayLength = -1;
+}
+
+}  // namespace skarvel
