@@ -19,7 +19,16 @@ if(WIN32)
   endif()
   # Notepad on older Windows shows a text only with CR LF line ends.
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  # The Windows programs have pugixml and SQLite built in: their notices travel with them, taken
+  # from the sources they were built from.
+  file(READ LICENSE skarvel_license)
+  file(READ "${SKARVEL_PUGIXML_SOURCE}/LICENSE.md" pugixml_license)
+  file(READ "${SKARVEL_SQLITE_SOURCE}/../LICENSE.md" sqlite_license)
+  file(WRITE "${PROJECT_BINARY_DIR}/LICENSE.all"
+       "${skarvel_license}\n\nskarvel.exe and skarvel-convert.exe contain pugixml "
+       "(https://pugixml.org), under this licence:\n\n${pugixml_license}\n\n"
+       "They also contain SQLite, which is in the public domain:\n\n${sqlite_license}")
+  configure_file("${PROJECT_BINARY_DIR}/LICENSE.all" LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
           DESTINATION ${SKARVEL_INSTALL_BINDIR})
 else()

@@ -71,6 +71,8 @@ for text in README.txt LICENSE.txt; do
     fail "$text has lines without CR LF"
 done
 grep -q "^Skarvel $version for Windows" "$tmp/zip/$top/README.txt" || fail "README.txt names no version"
+grep -q "pugixml" "$tmp/zip/$top/LICENSE.txt" && grep -q "SQLite" "$tmp/zip/$top/LICENSE.txt" ||
+  fail "LICENSE.txt lacks the notices of pugixml and SQLite, which the programs contain"
 echo "70-packages: $zip ($(stat -c %s "$zip") bytes) holds the four files, 32-bit, stripped"
 
 # --- the Debian package ---------------------------------------------------------------------
