@@ -1,5 +1,4 @@
 // skarvel-convert: converts flight plans into route files from the command line.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
