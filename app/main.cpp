@@ -25,7 +25,9 @@ class TWindowUser : public TBatchUser {
   explicit TWindowUser(TEdit& folder) : Folder(folder) {}
   std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
   TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
-    switch (ConfirmDialog(question, offerAll)) {
+    // Names are shown as the final message shows them: a line break or an escape byte in a name
+    // must not reshape the question.
+    switch (ConfirmDialog(EscapeControlBytes(question), offerAll)) {
       case mrYes:
         return TOverwriteAnswer::Yes;
       case mrYesToAll:

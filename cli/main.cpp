@@ -225,7 +225,9 @@ int ConvertStandardStreams(const TOptions& options) {
   TLineList route;
   std::string reason;
   try {
-    // Sized at once when standard input is a file, read in parts otherwise.
+    // Sized at once when standard input is a file, read in parts otherwise, as a plan file is
+    // read: only up to the end of the plan's text, so that a stream of zeros ends it at once, and
+    // never more than a plan may hold.
     std::size_t size = kUnknownSize;
     const long at = std::ftell(stdin);
     if (at >= 0 && std::fseek(stdin, 0, SEEK_END) == 0) {
@@ -234,15 +236,23 @@ int ConvertStandardStreams(const TOptions& options) {
         size = static_cast<std::size_t>(end - at);
     }
     errno = 0;
+    int readError = -1;  // errno when reading failed (0 when the C library set none)
     std::string bytes;
     try {
-      bytes = ReadPlanBytes(size, [](char* buffer, std::size_t ask) {
+      bytes = ReadPlanBytes("standard input", size, [&readError](char* buffer, std::size_t ask) {
         const std::size_t got = std::fread(buffer, 1, ask, stdin);
-        if (got == 0 && std::ferror(stdin)) throw EFileError("read", "standard input", "");
+        if (got == 0 && std::ferror(stdin)) {
+          readError = errno;
+          throw EFileError("read", "standard input", "");
+        }
         return got;
       });
     } catch (const EFileError&) {
-      PrintLine("standard input: cannot read: " + StreamReason("read error"));
+      if (readError < 0) throw;  // a plan too large, told as any plan's reason is
+      // A folder given as standard input ("< /tmp") reads as the error EISDIR.
+      errno = readError;
+      PrintLine(readError == EISDIR ? "standard input is a folder"
+                                    : "standard input: cannot read: " + StreamReason("read error"));
       return kExitNotWritten;
     }
     TNavData navData = NavDataFor(options.NavData, kNameNavData);
@@ -251,6 +261,8 @@ int ConvertStandardStreams(const TOptions& options) {
     reason = "not enough memory";
   } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
     reason = "not enough memory";
+  } catch (const EFileError& e) {
+    reason = e.Reason();
   }
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
@@ -300,6 +312,12 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return skarvel::Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("skarvel-convert: not enough memory\n", stderr);
+    return skarvel::kExitNotWritten;
+  } catch (const std::length_error&) {  // its text is the library's, not for a user
+    std::fputs("skarvel-convert: not enough memory\n", stderr);
+    return skarvel::kExitNotWritten;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skarvel-convert: %s\n", e.what());
     return skarvel::kExitNotWritten;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/route.h"
@@ -36,7 +37,10 @@ std::int64_t WaypointIndexOf(std::string_view name) {
 
 TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan) {
   if (plan.Count() >= kNoLine) throw EPlanError("the plan has too many lines");
-  WaypointLines.assign(plan.Count(), kNoLine);
+  // Each waypoint line's index and line, in order: the count needs one line for each index below
+  // it, so only indices below the number of such lines can count, and the table needs no more
+  // room than that however many other lines the plan has.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
   // The first line with a name wins, as in a lookup that searches from the top.
   const auto first = [](std::string_view& found, std::string_view value) {
     if (found.data() == nullptr) found = value;
@@ -46,9 +50,9 @@ TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan) {
     if (!SplitKeyLine(plan[i], name, value)) continue;
     const std::int64_t index = WaypointIndexOf(name);
     if (index >= 0) {
-      // The count needs one line for each index below it, so higher indices never count.
-      if (static_cast<std::size_t>(index) < WaypointLines.size() && WaypointLines[index] == kNoLine)
-        WaypointLines[index] = static_cast<std::uint32_t>(i);
+      // Higher indices than there are lines never count.
+      if (static_cast<std::size_t>(index) < plan.Count())
+        found.emplace_back(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(i));
     } else if (SameTextAscii(name, "AppVersion")) {
       first(AppVersionValue, value);
     } else if (SameTextAscii(name, "departure_id")) {
@@ -57,6 +61,9 @@ TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan) {
       first(DestinationValue, value);
     }
   }
+  WaypointLines.assign(found.size(), kNoLine);
+  for (const auto& [index, line] : found)
+    if (index < WaypointLines.size() && WaypointLines[index] == kNoLine) WaypointLines[index] = line;
 }
 
 std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
@@ -78,7 +85,10 @@ std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
 std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   std::int64_t i = 0;
   std::size_t bytes = 0;
-  for (std::string_view value; i <= kMaxWaypointIndex && !(value = Waypoint(i)).empty(); ++i)
+  // Beyond the table no index can count: each index below it takes a line of the table's.
+  for (std::string_view value; static_cast<std::size_t>(i) < WaypointLines.size() &&
+                               !(value = Waypoint(i)).empty();
+       ++i)
     bytes += value.size();
   if (valueBytes != nullptr) *valueBytes = bytes;
   return i - 1;

@@ -31,8 +31,9 @@ class TPlanKeys {
   const TLineList& Plan;
   // Each value as a view into its line; a view without data stands for a key no line has.
   std::string_view AppVersionValue, DepartureValue, DestinationValue;
-  // The line of each waypoint index (an index needs a line of its own): four bytes a line, as a
-  // plan of a hundred thousand waypoints keeps this in memory while its route is written.
+  // The line of each waypoint index that can count (an index needs a line of its own, so there
+  // are no more of them than waypoint lines): four bytes each, as a plan of a hundred thousand
+  // waypoints keeps this in memory while its route is written.
   std::vector<std::uint32_t> WaypointLines;
 };
 

@@ -1,15 +1,17 @@
 // The line list: an ordered list of 8-bit text lines, kept byte for byte.
 #include "core/linelist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/text.h"
 
 namespace skarvel {
 
 TLineList::TLineList(const TLineList& other) {
-  for (const std::string_view line : other.Lines) Add(std::string(line));
+  for (const std::string_view line : other) Add(std::string(line));
 }
 
 TLineList& TLineList::operator=(const TLineList& other) {
@@ -21,15 +23,13 @@ TLineList& TLineList::operator=(const TLineList& other) {
 }
 
 void TLineList::Clear() {
-  Lines.clear();
+  Starts.clear();
+  Starts.shrink_to_fit();
   Bytes.reset();
   Added.clear();
 }
 
-void TLineList::Add(std::string line) {
-  Added.push_back(std::move(line));
-  Lines.push_back(Added.back());
-}
+void TLineList::Add(std::string line) { Added.push_back(std::move(line)); }
 
 void TLineList::SetText(std::string bytes) {
   Clear();
@@ -37,27 +37,33 @@ void TLineList::SetText(std::string bytes) {
   std::string_view text = *Bytes;
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
+  if (text.size() >= 0xFFFFFFFF) throw EPlanError("the plan is larger than 4 GB");
   const char* const end = text.data() + text.size();
   // The next CR and the next LF, each found by memchr and kept until the scan passes it.
   const auto next = [end](const char* from, char c) {
     const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
     return found ? static_cast<const char*>(found) : end;
   };
-  // Counted by memchr too: a byte-by-byte count of a large plan costs more than the split.
+  // Counted by memchr too: a byte-by-byte count of a large plan costs more than the split. A
+  // line ends at an LF or a CR, so their count bounds the lines and the list never grows.
   std::size_t breaks = 0;
   for (const char* lf = next(text.data(), '\n'); lf < end; lf = next(lf + 1, '\n')) ++breaks;
-  Lines.reserve(breaks + 1);
+  for (const char* cr = next(text.data(), '\r'); cr < end; cr = next(cr + 1, '\r')) ++breaks;
+  Starts.reserve(breaks + 2);
+  const char* const base = Bytes->data();
+  const auto offset = [base](const char* at) { return static_cast<std::uint32_t>(at - base); };
   const char* start = text.data();
   const char* cr = next(start, '\r');
   const char* lf = next(start, '\n');
   while (start < end) {
+    Starts.push_back(offset(start));
     if (cr < start) cr = next(start, '\r');
     if (lf < start) lf = next(start, '\n');
     const char* stop = cr < lf ? cr : lf;
-    Lines.emplace_back(start, static_cast<std::size_t>(stop - start));
     if (stop == cr && stop + 1 == lf) ++stop;  // CR LF is one break
     start = stop + 1;
   }
+  if (!Starts.empty()) Starts.push_back(offset(std::min(start, end)));
 }
 
 bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_view& value) {
@@ -70,7 +76,7 @@ bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_vie
 
 std::string TLineList::Value(std::string_view key) const {
   std::string_view name, value;
-  for (const std::string_view line : Lines)
+  for (const std::string_view line : *this)
     if (SplitKeyLine(line, name, value) && SameTextAscii(name, key)) return std::string(value);
   return {};
 }

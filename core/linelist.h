@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <deque>
 #include <memory>
 #include <string>
@@ -11,9 +13,34 @@
 namespace skarvel {
 
 // The lines of a loaded text are views into the text's bytes, which the list owns: no line
-// is copied or allocated on its own. Lines added one by one are kept in a store of their own.
+// is copied or allocated on its own, and each costs four bytes (where it starts), so that a text
+// of empty lines costs at most four times its size. Lines added one by one are kept in a store
+// of their own and follow the loaded ones.
 class TLineList {
  public:
+  // The lines in order, as views.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+    const_iterator(const TLineList* list, std::size_t at) : List(list), At(at) {}
+    std::string_view operator*() const { return (*List)[At]; }
+    const_iterator& operator++() {
+      ++At;
+      return *this;
+    }
+    const_iterator operator++(int) { return const_iterator(List, At++); }
+    bool operator==(const const_iterator& other) const { return At == other.At; }
+    bool operator!=(const const_iterator& other) const { return At != other.At; }
+
+   private:
+    const TLineList* List;
+    std::size_t At;
+  };
+
   TLineList() = default;
   TLineList(const TLineList& other);
   TLineList& operator=(const TLineList& other);
@@ -23,15 +50,17 @@ class TLineList {
   void Clear();
   // Stores the text unchanged, even when it holds CR or LF: adding never splits a line.
   void Add(std::string line);
-  std::size_t Count() const { return Lines.size(); }
-  bool Empty() const { return Lines.empty(); }
-  std::string_view operator[](std::size_t i) const { return Lines[i]; }
-  std::vector<std::string_view>::const_iterator begin() const { return Lines.begin(); }
-  std::vector<std::string_view>::const_iterator end() const { return Lines.end(); }
+  std::size_t Count() const { return Loaded() + Added.size(); }
+  bool Empty() const { return Count() == 0; }
+  std::string_view operator[](std::size_t i) const {
+    return i < Loaded() ? LoadedLine(i) : std::string_view(Added[i - Loaded()]);
+  }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, Count()); }
 
   // Replaces the list with the lines of a file's bytes: breaks are CR LF, CR and LF (LF then CR
   // is two breaks), a break at the very end adds no empty line, a NUL byte ends the text.
-  // The bytes are taken over, not copied.
+  // The bytes are taken over, not copied. A text of 4 GB or more throws EPlanError.
   void SetText(std::string bytes);
   void SetText(std::string_view bytes) { SetText(std::string(bytes)); }
   void SetText(const char* bytes) { SetText(std::string(bytes)); }
@@ -47,7 +76,19 @@ class TLineList {
   std::string Value(std::string_view key) const;
 
  private:
-  std::vector<std::string_view> Lines;
+  std::size_t Loaded() const { return Starts.empty() ? 0 : Starts.size() - 1; }
+  // Line i of the loaded text: from its start to the break before the next line's start.
+  std::string_view LoadedLine(std::size_t i) const {
+    const char* const text = Bytes->data();
+    const std::uint32_t begin = Starts[i];
+    std::uint32_t end = Starts[i + 1];
+    if (end > begin && text[end - 1] == '\n') --end;
+    if (end > begin && text[end - 1] == '\r') --end;  // alone, or the CR of CR LF
+    return std::string_view(text + begin, end - begin);
+  }
+
+  // Where each loaded line starts in Bytes, then where the last one's break ends.
+  std::vector<std::uint32_t> Starts;
   // Held through a pointer so that the views stay valid when the list is moved: a short
   // string's characters would move with it.
   std::unique_ptr<std::string> Bytes;
@@ -59,7 +100,7 @@ bool TLineList::WriteText(Writer&& write) const {
   constexpr std::size_t kPiece = 65536;
   std::string piece;
   piece.reserve(kPiece + 2);
-  for (const std::string_view line : Lines) {
+  for (const std::string_view line : *this) {
     if (piece.size() + line.size() > kPiece) {
       if (!piece.empty() && !write(piece.data(), piece.size())) return false;
       piece.clear();

@@ -42,6 +42,8 @@ bool IsXmlPlan(std::string_view bytes) {
     first = FirstNonSpace(bytes, 2, 2, false);
   else if (startsWith("\xFE\xFF"))
     first = FirstNonSpace(bytes, 2, 2, true);
+  else if (startsWith(std::string_view("<\0", 2)) || startsWith(std::string_view("\0<", 2)))
+    first = '<';  // UTF-16 without a mark, told by its first character as XML allows
   else
     first = FirstNonSpace(bytes, 0, 1, false);
   return first == '<';
@@ -60,6 +62,9 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
       ConvertXmlPlan(document, output, navData);
     return true;
   }
+  // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
   if (IsFmsPlan(bytes)) {
     ConvertFmsPlan(bytes, output);
     return true;

@@ -10,7 +10,8 @@
 namespace skarvel {
 
 // True when the plan is XML: its first character, after an optional byte-order mark (UTF-8,
-// UTF-16 LE or BE) and XML white space, is "<". Anything else is a key=value plan.
+// UTF-16 LE or BE) and XML white space, is "<"; also "<" in UTF-16 without a mark. Anything
+// else is a key=value plan.
 bool IsXmlPlan(std::string_view bytes);
 
 // A plan's text ends at its first NUL byte, unless its first bytes say it is UTF-16 text (a
@@ -27,11 +28,12 @@ inline std::size_t PlanTextEnd(std::string_view bytes, std::size_t from, bool at
 }
 
 // The same for bytes read into a string: true when the text has ended, with bytes cut there, so
-// that nothing more need be read.
+// that nothing more need be read. The NUL that ended the text stays as the last byte: an XML
+// plan holds none, and its reader says so rather than find the document cut short.
 inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
   const std::size_t end = PlanTextEnd(bytes, from, atEnd);
   if (end == std::string_view::npos) return false;
-  bytes.resize(end);
+  bytes.resize(end + 1);
   return true;
 }
 

@@ -2,12 +2,16 @@
 #include "core/xmldocument.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
+#include "core/plan.h"
 #include "core/xmltext.h"
 
 namespace skarvel {
@@ -50,6 +54,64 @@ const char* ParseProblem(pugi::xml_parse_status status) {
   }
 }
 
+// ---- The document's memory ----------------------------------------------------------------
+
+// pugixml's memory, counted, so that a document may take only a share of its plan's size: a node
+// costs pugixml some 64 bytes, and a file of nothing but empty elements ("<a/>", 4 bytes) would
+// otherwise cost sixteen times its size. Real plans need less than three times theirs.
+constexpr std::size_t kDocumentShare = 4, kDocumentAllowance = std::size_t{1} << 20;
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);  // the block's size, aligned
+thread_local std::size_t DocumentUsed = 0;
+thread_local std::size_t DocumentLimit = SIZE_MAX;
+thread_local bool DocumentRefused = false;
+
+void* AllocateDocument(std::size_t size) {
+  if (size > DocumentLimit - std::min(DocumentLimit, DocumentUsed)) {
+    DocumentRefused = true;
+    return nullptr;
+  }
+  void* block = std::malloc(size + kBlockHeader);
+  if (block == nullptr) return nullptr;
+  *static_cast<std::size_t*>(block) = size;
+  DocumentUsed += size;
+  return static_cast<char*>(block) + kBlockHeader;
+}
+
+void FreeDocument(void* memory) {
+  if (memory == nullptr) return;
+  char* const block = static_cast<char*>(memory) - kBlockHeader;
+  DocumentUsed -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
+}
+
+// While it lives, documents may take no more than limit bytes more than they hold already.
+class TDocumentBudget {
+ public:
+  explicit TDocumentBudget(std::size_t limit) {
+    DocumentLimit = DocumentUsed + limit;
+    DocumentRefused = false;
+  }
+  ~TDocumentBudget() { DocumentLimit = SIZE_MAX; }
+  TDocumentBudget(const TDocumentBudget&) = delete;
+  TDocumentBudget& operator=(const TDocumentBudget&) = delete;
+  static bool Refused() { return DocumentRefused; }
+};
+
+// Before the first document exists, pugixml's memory is put through the two functions above.
+// Then the text is cut where a plan's text ends (PlanTextEnd: at its first NUL byte, unless it is
+// UTF-16, which holds NUL bytes by nature); nulLine gets the NUL's line, or 0.
+std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
+  static const bool counted =
+      (pugi::set_memory_management_functions(AllocateDocument, FreeDocument), true);
+  (void)counted;
+  const std::size_t nul = PlanTextEnd(bytes, 0, true);
+  if (nul != std::string_view::npos) {
+    nulLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
+    bytes.resize(nul);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 // Shown inside a message: at most 60 bytes, control characters as "?".
@@ -69,11 +131,22 @@ bool HasControlCharacter(std::string_view text) {
 }
 
 TXmlDocument::TXmlDocument(std::string bytes)
-    : Text(XmlPlanToUtf8(std::move(bytes))), Breaks(Text) {
+    : Text(XmlPlanToUtf8(CutAtNul(std::move(bytes), NulLine))), Breaks(Text) {
   // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
-  const pugi::xml_parse_result parsed =
-      Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
+  pugi::xml_parse_result parsed;
+  {
+    const TDocumentBudget budget(kDocumentShare * Text.size() + kDocumentAllowance);
+    parsed =
+        Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_out_of_memory && TDocumentBudget::Refused())
+      throw EPlanError(
+          "not a flight plan: more XML elements and attributes than any plan of its "
+          "size holds");
+  }
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  // A document cut short by a NUL byte is named by it; one complete before it (a file padded
+  // with zeros) is read as before.
+  if (!parsed && NulLine != 0) NotWellFormed(NulLine, "a NUL byte, which XML does not allow");
   if (!parsed)
     NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
                   ParseProblem(parsed.status));

@@ -38,6 +38,7 @@ class TXmlDocument {
  private:
   void CheckWellFormed() const;
 
+  std::size_t NulLine = 0;  // the line of a NUL byte the plan's bytes were cut at, or 0
   std::string Text;  // the plan as UTF-8, parsed in place: the document's names and values
   TLineBreaks Breaks;
   pugi::xml_document Document;

@@ -340,10 +340,18 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     entries.push_back({node, entries.size() + 1});
     if (!anyPosition) anyPosition = !Value(node.child("WorldPosition")).empty();
   }
-  if (!anyPosition && !navData)
+  // Without navigation data to place its points, a plan with no position at all fails. Only a
+  // plan in MSFS 2024's format is said to be one: any other may hold its positions where no
+  // flight plan keeps them (attributes, other elements).
+  if (!anyPosition && !navData) {
+    if (Value(Plan.child("AppVersion").child("AppVersionMajor")) == "12")
+      throw EPlanError(
+          "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
+          "it, have none)");
     throw EPlanError(
-        "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
-        "it, have none)");
+        "the plan carries no coordinates at all (no WorldPosition, DepartureLLA or "
+        "DestinationLLA element has a value)");
+  }
 
   // The first and last entries stand for the airports when they are airports of the plan's
   // IDs (or the plan names none).

@@ -42,6 +42,7 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 // Control characters have no place in an XML document; tab, CR and LF are white space.
 void CheckCharacter(std::uint32_t c, std::size_t line) {
+  if (c == 0) NotWellFormed(line, "a NUL byte, which XML does not allow");
   if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
     NotWellFormed(line, "control character " + Hex2(c));
 }
@@ -199,6 +200,9 @@ std::string XmlPlanToUtf8(std::string bytes) {
   const std::string_view view = bytes;
   if (view.substr(0, 2) == "\xFF\xFE") return FromUtf16(view.substr(2), false);
   if (view.substr(0, 2) == "\xFE\xFF") return FromUtf16(view.substr(2), true);
+  // Without a mark, UTF-16 shows in its first character, "<" beside a NUL, as XML allows.
+  if (view.substr(0, 2) == std::string_view("<\0", 2)) return FromUtf16(view, false);
+  if (view.substr(0, 2) == std::string_view("\0<", 2)) return FromUtf16(view, true);
   // A UTF-8 byte-order mark is evidence enough: a declaration that says otherwise is wrong.
   if (view.substr(0, 3) == "\xEF\xBB\xBF") {
     bytes.replace(0, 3, "   ");  // XML takes blanks before the declaration; no bytes move

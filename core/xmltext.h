@@ -10,7 +10,8 @@
 namespace skarvel {
 
 // A plan's bytes as UTF-8 (a UTF-8 byte-order mark becomes three blanks). Plans with a UTF-16
-// byte-order mark are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case)
+// byte-order mark, or without one but starting "<" in UTF-16 ("<" and NUL, or NUL and "<"),
+// are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case)
 // as such, every other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is
 // not text in the plan's encoding, and a control character other than tab, CR and LF, throw
 // EPlanError

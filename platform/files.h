@@ -45,7 +45,7 @@ enum class TFileFault {
   QuotaUsedUp,    // "the disk quota is used up"
   TooLarge,       // "the file is too large"
   NameTooLong,    // "the name is too long"
-  LinkLoop,       // "too many symbolic links"
+  LinkLoop,       // "too many levels of symbolic links"
   NotRegular,     // "not a regular file"
   DeviceGone,     // "input/output error (was the device removed?)"
   TooManyOpen,    // "too many open files"
@@ -58,17 +58,25 @@ const char* FaultText(TFileFault fault);
 // a route file (ENOENT then means that its folder does not exist).
 std::string ErrorReason(long code, bool writing);
 
-// The plan's bytes, as read from path, up to the end of its text (see CutPlanText). Only a file
+// The plan's bytes, as read from path, up to the end of its text (see ReadPlanBytes). Only a file
 // is read: a pipe, a device or a socket fails at once, without waiting for data ("not a regular
-// file"), and opening never blocks. Throws EFileError naming the path and the reason.
+// file"), and opening never blocks. A text longer than kMostPlanBytes fails once that much is
+// read. Throws EFileError naming the path and the reason.
 std::string ReadPlanFile(const std::string& path);
+
+// The most bytes a plan's text may hold: real plans hold a few hundred kilobytes. Reading stops
+// one byte beyond it, so that a stream that never ends (UTF-16 zeros holding no end of text) or a
+// huge file costs at most this much memory, and the plan fails.
+constexpr std::size_t kMostPlanBytes = std::size_t{256} << 20;
 
 // The plan's bytes from a source read in parts, up to the end of its text (PlanTextEnd,
 // core/plan.h) and no further: the one read loop of plan files on every side and of standard
 // input. size is the source's size where it is known, kUnknownSize otherwise; read(buffer, n)
 // puts up to n bytes into buffer and gives how many, 0 at the end, and throws when it cannot.
+// A text longer than kMostPlanBytes throws EFileError naming name ("the plan is larger than
+// 256 MB, more than any flight plan") once that much is read.
 constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
-std::string ReadPlanBytes(std::size_t size,
+std::string ReadPlanBytes(const std::string& name, std::size_t size,
                           const std::function<std::size_t(char*, std::size_t)>& read);
 
 // What stands at a route file's name, seen with one look before the file is written; what to do

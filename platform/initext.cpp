@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/text.h"
 
 namespace skarvel {
@@ -94,11 +96,21 @@ class TOutput {
 
 }  // namespace
 
+TIniFileKind IniFileKind(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TIniFileKind::Missing : TIniFileKind::Other;
+  return S_ISREG(st.st_mode) && st.st_size <= kMostIniFileBytes ? TIniFileKind::File
+                                                                 : TIniFileKind::Other;
+}
+
 std::FILE* OpenIniFile(const std::string& fileName) {
+  // A pipe would hold fopen until a writer came: nothing is opened that is not a file.
+  if (IniFileKind(fileName) != TIniFileKind::File) return nullptr;
   std::FILE* in = std::fopen(fileName.c_str(), "rb");
   if (!in) return nullptr;
   struct stat st {};
-  if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostIniFileBytes) {
     std::fclose(in);
     return nullptr;
   }

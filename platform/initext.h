@@ -9,8 +9,20 @@
 
 namespace skarvel {
 
-// The file opened for reading, or null when it cannot be read as a file: missing, a folder, a
-// device or unreadable. The caller closes it.
+// The most bytes a settings file may hold: a real one holds a line or two. A larger file is
+// neither read (the defaults apply) nor rewritten (writing fails as for a read-only file), so
+// that it costs no time or memory and stays exactly as it is.
+constexpr long long kMostIniFileBytes = 1 << 20;
+
+// What stands at the settings file's name, looked at before anything opens it: nothing; a file
+// that can be read and rewritten; or something that cannot (a folder, a pipe, a device, a file
+// larger than kMostIniFileBytes, a name that cannot be looked at).
+enum class TIniFileKind { Missing, File, Other };
+TIniFileKind IniFileKind(const std::string& fileName);
+
+// The file opened for reading, or null when it cannot be read as a settings file: missing,
+// anything but a File (above) or unreadable. Opening never waits: the kind is checked first.
+// The caller closes it.
 std::FILE* OpenIniFile(const std::string& fileName);
 
 // The value of key in the first section named section (letter case disregarded, surrounding

@@ -36,9 +36,10 @@ struct TRun {
   std::string Out, Err;
 };
 
-// Standard input: a pipe holding the input, a terminal on which it has been typed, /dev/zero, or
-// a pipe that never ends (letters, no line break, no NUL).
-enum class TInput { Pipe, Terminal, Zeros, Endless };
+// Standard input: a pipe holding the input, a terminal on which it has been typed, /dev/zero, a
+// pipe that never ends (letters, no line break, no NUL; or the input, then NULs), or the file or
+// folder named by the input.
+enum class TInput { Pipe, Terminal, Zeros, Endless, EndlessZeros, File };
 
 // Runs skarvel-convert in folder with args. Standard input holds input and is a pipe, or a
 // terminal on which input has been typed already.
@@ -60,12 +61,15 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
   if (child == 0) {
     ::dup2(in[0], 0);
     if (kind == TInput::Zeros) ::dup2(::open("/dev/zero", O_RDONLY), 0);
-    if (kind == TInput::Endless) {
+    if (kind == TInput::File) ::dup2(::open(input.c_str(), O_RDONLY), 0);
+    if (kind == TInput::Endless || kind == TInput::EndlessZeros) {
       int endless[2];
       if (::pipe(endless) != 0) ::_exit(125);
       if (::fork() == 0) {  // writes until the reader is gone
         ::close(endless[0]);
-        const std::string letters(65536, 'a');
+        const std::string letters(65536, kind == TInput::Endless ? 'a' : '\0');
+        if (kind == TInput::EndlessZeros && ::write(endless[1], input.data(), input.size()) < 0)
+          ::_exit(0);
         while (::write(endless[1], letters.data(), letters.size()) > 0) {
         }
         ::_exit(0);
@@ -318,6 +322,7 @@ TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
 
 TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
   WriteBytes(Dir / "notes.txt", "text");
+  fs::create_symlink("loop.pln", Dir / "loop.pln");
   const struct {
     Names args;
     std::string err;
@@ -326,6 +331,7 @@ TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
       {{""}, "\"\": no such file\n"},
       {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
       {{"notes.txt"}, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
+      {{"loop.pln"}, "loop.pln: too many levels of symbolic links\n"},  // a link to itself
       {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
        "out: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\nnotes.txt: not a flight "
        "plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
@@ -453,6 +459,36 @@ TEST_F(CliTest, StandardInputEndsAtItsFirstNulAndMemoryRunningOutIsSaid) {
   EXPECT_EQ(endless.Status, 1);
   EXPECT_EQ(endless.Err, "standard input: not enough memory\n");
 #endif
+}
+
+// Standard input is read as a plan file is: its text ends at a NUL, whatever follows, and it holds
+// at most 256 MB (a UTF-16 text holds NULs and may never end); memory follows what was read,
+// not how large the file says it is. A folder is named as one.
+TEST_F(CliTest, StandardInputIsBoundedAsAPlanFileIs) {
+  const std::string sparse = (Dir / "sparse.pln").string();
+  WriteBytes(sparse, kSamplePlan);
+  ASSERT_EQ(::truncate(sparse.c_str(), off_t{2} << 30), 0);
+  const std::string tooLarge =
+      "standard input: the plan is larger than 256 MB, more than any flight plan\n";
+  const struct {
+    TInput kind;
+    std::string input;
+    rlim_t addressSpace;
+    std::string out, err;
+  } cases[] = {
+      {TInput::File, sparse, rlim_t{192} << 20, kSampleRoute, ""},
+      {TInput::File, Dir.Path.string(), RLIM_INFINITY, "", "standard input is a folder\n"},
+      {TInput::EndlessZeros, "\xFF\xFE", rlim_t{640} << 20, "", tooLarge},
+  };
+  for (const auto& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.addressSpace != RLIM_INFINITY) continue;  // the limit would stop AddressSanitizer itself
+#endif
+    const TRun run = Convert(Dir.Path, {"-"}, c.input, c.kind, c.addressSpace);
+    EXPECT_EQ(run.Status, c.out.empty() ? 1 : 0) << c.err;
+    EXPECT_EQ(run.Out, c.out) << c.err;
+    EXPECT_EQ(run.Err, c.err);
+  }
 }
 
 TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {

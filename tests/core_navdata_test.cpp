@@ -293,7 +293,8 @@ TEST(NavRule, UserPointsAndPlansWithoutNavigationDataKeepTheirMessages) {
   a.Add(TNavKind::Airport, "USR1", "", 41.9, -88.2);
   TNavData data = DataOf({&a});
   const std::string plan =
-      "<SimBase.Document><FlightPlan.FlightPlan><DepartureID>KDPA</DepartureID>"
+      "<SimBase.Document><FlightPlan.FlightPlan><AppVersion><AppVersionMajor>12</AppVersionMajor>"
+      "</AppVersion><DepartureID>KDPA</DepartureID>"
       "<DestinationID>KDPA</DestinationID><ATCWaypoint id=\"USR1\"><ATCWaypointType>User"
       "</ATCWaypointType></ATCWaypoint></FlightPlan.FlightPlan></SimBase.Document>";
   TLineList route;

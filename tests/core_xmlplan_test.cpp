@@ -43,6 +43,11 @@ TEST(XmlPlan, EveryShapeOfTheExampleRouteGivesItsRouteFileByteForByte) {
   std::string big = ReadBytes(kXmlData + "utf16.pln");
   for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
   EXPECT_EQ(Outcome(big), expected);
+  // A file padded with NUL bytes after its document: its text ends there.
+  EXPECT_EQ(Outcome(ReadBytes(kXmlData + "fsx.pln") + std::string(3, '\0') + "<x"), expected);
+  // Both without their byte-order mark: XML tells UTF-16 by the first character.
+  EXPECT_EQ(Outcome(ReadBytes(kXmlData + "utf16.pln").substr(2)), expected);
+  EXPECT_EQ(Outcome(big.substr(2)), expected);
 }
 
 TEST(XmlPlan, ProducerShapesGiveTheirGoldenRouteFiles) {
@@ -393,7 +398,7 @@ TEST(XmlPlan, FailuresSayWhatIsWrong) {
       {"<?xml version='1.0' encoding='windows-1252'?><SimBase.Document>\x81</SimBase.Document>",
        "not a well-formed XML plan (line 1: byte 81 is not windows-1252 text)"},
       {std::string("<SimBase.Document>\n\n\0</SimBase.Document>", 40),
-       "not a well-formed XML plan (line 3: control character 00)"},
+       "not a well-formed XML plan (line 3: a NUL byte, which XML does not allow)"},
       {std::string("\xFF\xFE<\0a\0>\0\x00\xD8<\0", 12),
        "not a well-formed XML plan (line 1: a UTF-16 surrogate without its pair)"},
       {"<SimBase.Document>\n<FlightPlan.FlightPlan/",
@@ -435,7 +440,14 @@ TEST(XmlPlan, FailuresSayWhatIsWrong) {
        "airway \"UL?1\" of waypoint AB has a control character"},
       {Plan("<DepartureID>A&#10;A</DepartureID>", kAirports),
        "departure airport \"A?A\" has a control character in its ident"},
+      // Only a plan in MSFS 2024's format is said to be one.
       {Plan(head, ""),
+       "the plan carries no coordinates at all (no WorldPosition, DepartureLLA or "
+       "DestinationLLA element has a value)"},
+      {Plan(head, "<ATCWaypoint id=\"AAAA\" WorldPosition=\"" + kA + "\"/>"),
+       "the plan carries no coordinates at all (no WorldPosition, DepartureLLA or "
+       "DestinationLLA element has a value)"},
+      {Plan(head + "<AppVersion><AppVersionMajor>12</AppVersionMajor></AppVersion>", ""),
        "the plan carries no coordinates at all (plans saved by MSFS 2024, or by "
        "SimBrief for it, have none)"},
   };

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -87,7 +88,11 @@ class MainWindow : public testing::Test {
     std::function<void(std::size_t)> answer = [&](std::size_t i) {
       OnNextModal([&, i](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        shown.push_back(box ? box->text().toStdString() : "?");
+        // What the box shows: its text, marked when the box would render it as markup.
+        const bool rich = box && (box->textFormat() == Qt::RichText ||
+                                  (box->textFormat() == Qt::AutoText &&
+                                   Qt::mightBeRichText(box->text())));
+        shown.push_back(box ? (rich ? "rich text: " : "") + box->text().toStdString() : "?");
         if (i + 1 < answers.size()) answer(i + 1);
         // Y, N, A and O stand for a mouse click on Yes, No, Yes to All or No to All.
         const std::map<int, QMessageBox::StandardButton> clicks = {
@@ -340,6 +345,27 @@ TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
     EXPECT_EQ(shown[0], "Overwrite exisiting file \"" + target + "\"");
     EXPECT_EQ(shown[1], "Finished!");
     EXPECT_EQ(ReadBytes(target), c.replaced ? Route : "old route\r\n") << c.key;
+  }
+}
+
+// A name is shown as it is: markup stays text, control bytes are escaped.
+TEST_F(MainWindow, OverwriteQuestionShowsNamesAsPlainText) {
+  Start();
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"<font color=#efefef>IMPORTANT<font color=black size=5>scratch",
+       "<font color=#efefef>IMPORTANT<font color=black size=5>scratch"},
+      {"two\nlines\x1b[31m", "two\\nlines\\x1b[31m"},
+  };
+  for (const auto& c : cases) {
+    const std::string plan = Out.FolderText() + c.name + ".pln";
+    WriteBytes(plan, ReadBytes(Plan));
+    WriteBytes(Out.FolderText() + c.name + ".rte", "old");
+    const auto shown = Drop({plan}, {Qt::Key_N});
+    ASSERT_EQ(shown.size(), 2u) << c.shown;
+    EXPECT_EQ(shown[0], "Overwrite exisiting file \"" + Out.FolderText() + c.shown + ".rte\"");
   }
 }
 

@@ -103,46 +103,64 @@ TEST(IniFile, FolderInPlaceOfTheFileReadsAsMissingAndCannotBeWritten) {
   EXPECT_TRUE(stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
-// A settings file of 27 MB is read and rewritten line by line: memory does not grow with it.
-TEST(IniFile, LargeFileIsStreamed) {
+// A settings file is a file of at most a megabyte. Anything else at its name (a pipe that nobody
+// writes, a huge file) is neither read nor rewritten: reading gives the default at once, writing
+// fails as for a read-only file, and the file stays exactly as it was. Run in a child that a
+// blocked open cannot keep beyond its alarm.
+TEST(IniFile, OnlyAFileOfAtMostAMegabyteIsReadOrRewritten) {
   TTempFolder temp;
   const std::string file = temp.FolderText() + "setting.ini";
-  {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    for (int i = 0; i < 2 * 1024 * 1024; ++i) std::fputs("k=0123456789\n", out);
-    std::fputs("[main]\npath=/srv/\n", out);
-    std::fclose(out);
+  const std::string line = "[main]\npath=/srv/\n";
+  const struct {
+    const char* what;
+    std::size_t fill;  // bytes of comment lines before the section; npos: a pipe
+    const char* said;
+  } cases[] = {
+      {"a megabyte", (1 << 20) - 18, "/srv/ /new/"},
+      {"a byte more", (1 << 20) - 17, "default Unable"},
+      {"a gigabyte", std::size_t{1} << 30, "default Unable"},
+      {"a pipe", std::string::npos, "default Unable"},
+  };
+  for (const auto& c : cases) {
+    std::remove(file.c_str());
+    if (c.fill == std::string::npos) {
+      ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    } else {
+      std::FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      const bool sparse = c.fill > (2 << 20);  // the line, then a hole up to the size
+      const std::string comment(1023, ';');
+      for (std::size_t i = 0; !sparse && i + 1024 <= c.fill; i += 1024)
+        std::fprintf(out, "%s\n", comment.c_str());
+      if (!sparse) std::fputs(std::string(c.fill % 1024, '\n').c_str(), out);
+      std::fputs(line.c_str(), out);
+      std::fclose(out);
+      if (sparse) {
+        ASSERT_EQ(truncate(file.c_str(), off_t(c.fill)), 0);
+      }
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    const std::string said = test::InChild(10, [&] {
+      TIniFile ini(file);
+      std::string text = ini.ReadString("main", "path", "default");
+      try {
+        ini.WriteString("main", "path", "/new/");
+        text += " " + ini.ReadString("main", "path", "default");
+      } catch (const EIniFileException& e) {
+        text += std::string(" ") + (e.what() == "Unable to write to " + file ? "Unable" : e.what());
+      }
+      return text;
+    });
+    EXPECT_EQ(said, c.said) << c.what;
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    if (std::string(c.said) != "/srv/ /new/") {  // untouched
+      EXPECT_TRUE(after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                  after.st_mtime == before.st_mtime)
+          << c.what;
+    }
   }
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    TIniFile ini(file);
-    std::string said = ini.ReadString("main", "path", "default");
-    ini.WriteString("main", "path", "/new/");
-    said += " " + ini.ReadString("main", "path", "default");
-    getrusage(RUSAGE_SELF, &after);
-    said += " " + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
-    _exit(write(channel[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
-  }
-  close(channel[1]);
-  char buffer[256];
-  const ssize_t got = read(channel[0], buffer, sizeof buffer);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::string said(buffer, std::size_t(got));
-  const std::size_t growth = std::stoul(said.substr(said.rfind(' ') + 1));
-  said.erase(said.rfind(' '));
-  EXPECT_EQ(said, "/srv/ /new/");
-  EXPECT_LT(growth, 16u) << "MB more than at the start, for a file of 27 MB";
-  struct stat st {};
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 2 * 1024 * 1024 * 13 + 18);
 }
 
 TEST(IniFile, FirstWriteCreatesFolderAndFile) {

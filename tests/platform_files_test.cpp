@@ -70,13 +70,14 @@ TEST(ReadPlanFile, TextEndsAtTheFirstNulUnlessItIsUtf16) {
   const struct {
     std::string bytes, read;
   } cases[] = {
-      {std::string("a=1\r\n\0rest\r\n", 12), "a=1\r\n"},
-      {std::string(100000, '\0'), ""},
-      {std::string("\xEF\xBB\xBF<a>\0b", 8), "\xEF\xBB\xBF<a>"},  // UTF-8 has no NUL
+      // The NUL that ends the text is kept, for an XML reader to name.
+      {std::string("a=1\r\n\0rest\r\n", 12), std::string("a=1\r\n\0", 6)},
+      {std::string(100000, '\0'), std::string(1, '\0')},
+      {std::string("\xEF\xBB\xBF<a>\0b", 8), std::string("\xEF\xBB\xBF<a>\0", 7)},  // UTF-8
       {std::string("\xFF\xFE<\0a\0\0\0", 8), std::string("\xFF\xFE<\0a\0\0\0", 8)},
       {std::string("\xFE\xFF\0<\0a", 6), std::string("\xFE\xFF\0<\0a", 6)},
       {std::string("<\0?\0x\0", 6), std::string("<\0?\0x\0", 6)},  // UTF-16 without a mark
-      {std::string("\0", 1), ""},
+      {std::string("\0", 1), std::string(1, '\0')},
   };
   for (const auto& c : cases) {
     WriteBytes(dir / "plan.pln", c.bytes);
@@ -93,8 +94,31 @@ TEST(ReadPlanFile, TextEndsAtTheFirstNulUnlessItIsUtf16) {
     ::getrusage(RUSAGE_SELF, &after);
     return text + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
   });
-  EXPECT_EQ(said.substr(0, 5), "a=1\r\n");
-  EXPECT_LT(std::stoul("0" + said.substr(5)), 64u) << said << " MB more for a file of 3 GB";
+  EXPECT_EQ(said.substr(0, 6), std::string("a=1\r\n\0", 6));
+  EXPECT_LT(std::stoul("0" + said.substr(6)), 64u) << said << " MB more for a file of 3 GB";
+}
+
+// A text of more than 256 MB (UTF-16 holds NULs, so a hole does not end it) fails once that much
+// is read, in no more memory than that.
+TEST(ReadPlanFile, TextBeyond256MegabytesFails) {
+  TTempFolder dir;
+  const std::string path = (dir / "huge.pln").string();
+  WriteBytes(path, "\xFF\xFE");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{3} << 30), 0);
+  const std::string said = test::InChild(60, [&] {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::string error = ErrorOf([&] { ReadPlanFile(path); });
+    ::getrusage(RUSAGE_SELF, &after);
+    return error + " " + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024) + " MB";
+  });
+  const std::string message =
+      "cannot read " + path + ": the plan is larger than 256 MB, more than any flight plan";
+  EXPECT_EQ(said.substr(0, message.size()), message) << said;
+#if !defined(__SANITIZE_ADDRESS__)  // which keeps freed blocks for a while
+  EXPECT_LE(std::stoul("0" + said.substr(std::min(said.size(), message.size() + 1))), 272u)
+      << said;
+#endif
 }
 
 // Only files are plans: a pipe without a writer, a device (also through a link named .pln) and a

@@ -303,13 +303,14 @@ std::string ReadPlanFile(const std::string& path) {
   if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
   if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
-  return ReadPlanBytes(static_cast<std::size_t>(st.st_size), [&](char* buffer, std::size_t size) {
-    for (;;) {
-      const ssize_t got = ::read(fd.Get(), buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) Fail("read", path, errno, false);
-    }
-  });
+  return ReadPlanBytes(path, static_cast<std::size_t>(st.st_size),
+                       [&](char* buffer, std::size_t size) {
+                         for (;;) {
+                           const ssize_t got = ::read(fd.Get(), buffer, size);
+                           if (got >= 0) return static_cast<std::size_t>(got);
+                           if (errno != EINTR) Fail("read", path, errno, false);
+                         }
+                       });
 }
 
 TRouteFileLook LookAtRouteFile(const std::string& path) {
@@ -463,7 +464,10 @@ std::vector<std::string> TReplaceGroup::Commit() {
 
 TPathKind PathKind(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return TPathKind::Nothing;
+  // Only a name that is not there names nothing: a loop of links or a folder that may not be
+  // searched is something that reading will give the reason for.
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TPathKind::Nothing : TPathKind::Other;
   return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 

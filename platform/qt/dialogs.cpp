@@ -34,6 +34,7 @@ TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
   if (offerAll) buttons |= QMessageBox::YesToAll | QMessageBox::NoToAll;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromLocal(text), buttons,
                   Owner());
+  box.setTextFormat(Qt::PlainText);  // a name that looks like markup is still a name
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   switch (box.exec()) {
@@ -51,6 +52,7 @@ TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
 void InformationDialog(const std::string& text, const std::string& details) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), FromLocal(text),
                   QMessageBox::Ok, Owner());
+  box.setTextFormat(Qt::PlainText);
   if (!details.empty()) box.setDetailedText(FromLocal(details));
   box.exec();
 }

@@ -239,9 +239,12 @@ std::string ReadPlanFile(const std::string& path) {
   // A console (CON.pln), a pipe or a device would keep ReadFile waiting or never end.
   if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
     throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  // A size beyond what a std::size_t holds (a 32-bit program) is left unknown.
   LARGE_INTEGER size{};
+  const bool known = ::GetFileSizeEx(file.Get(), &size) && size.QuadPart >= 0 &&
+                     static_cast<unsigned long long>(size.QuadPart) < kUnknownSize;
   return ReadPlanBytes(
-      ::GetFileSizeEx(file.Get(), &size) ? static_cast<std::size_t>(size.QuadPart) : kUnknownSize,
+      path, known ? static_cast<std::size_t>(size.QuadPart) : kUnknownSize,
       [&](char* buffer, std::size_t ask) {
         DWORD got = 0;
         if (!::ReadFile(file.Get(), buffer, static_cast<DWORD>(ask), &got, nullptr))

@@ -50,10 +50,16 @@ bool RewriteMarkedFile(const std::string& fileName, const std::string& section,
 TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)) {}
 
 // The system may buffer profile writes; a write of nothing at all flushes them to the file.
-TIniFile::~TIniFile() { ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Name.c_str()); }
+// A file that is no settings file was never written, and the flush would read it whole.
+TIniFile::~TIniFile() {
+  if (IniFileKind(Name) != TIniFileKind::Other)
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Name.c_str());
+}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
+  // A folder, a device or a huge file is no settings file: the system would read it all.
+  if (IniFileKind(Name) == TIniFileKind::Other) return defaultValue;
   if (StartsWithByteOrderMark(Name)) {
     std::FILE* in = OpenIniFile(Name);
     std::string value;
@@ -74,6 +80,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  // ... and it is never replaced by one.
+  if (IniFileKind(Name) == TIniFileKind::Other)
+    throw EIniFileException("Unable to write to " + Name);
   if (StartsWithByteOrderMark(Name)) {
     if (!RewriteMarkedFile(Name, section, key, value))
       throw EIniFileException("Unable to write to " + Name);

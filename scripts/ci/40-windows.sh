@@ -245,6 +245,11 @@ check_cli 'nothere.txt: no such file' nothere.txt
 check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
 check_cli 'notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped' notes.txt
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
+# A UTF-16 text (NULs do not end it) beyond 256 MB: refused once that much is read.
+printf '\xFF\xFE' >"$tmp/cli/huge.pln"
+truncate -s 3G "$tmp/cli/huge.pln"
+check_cli 'huge.pln: the plan is larger than 256 MB, more than any flight plan' huge.pln
+rm "$tmp/cli/huge.pln"
 echo "40-windows: the converter's mistakes on Windows exit 1 and say so"
 
 # --- the 64-bit converter in a 64-bit prefix -------------------------------------------------

@@ -214,8 +214,21 @@ message=$(probe box Skarvel)
 key Skarvel Return
 wait "$skarvel" || fail "skarvel.exe ended with an error"
 rmdir "$app/setting.ini"
+# A settings file beyond 1 MB is neither read nor rewritten: it stays exactly as it is.
+printf '[main]\r\npath=%s\r\n' "$(winpath "$out/")" >"$app/setting.ini"
+truncate -s 1G "$app/setting.ini"
+before=$(stat -c '%s %Y %i' "$app/setting.ini")
+start
+[[ "$(probe text "$caption")" == "$(winpath "$app/")" ]] || fail "a 1 GB setting.ini was read: $(probe text "$caption")"
+xdotool key --window "$(window "$captionPattern")" alt+F4 2>/dev/null
+wait_for 20 shown Skarvel || fail "no error box for a 1 GB setting.ini"
+message=$(probe box Skarvel)
+[[ "$message" == "Unable to write to $(winpath "$app/setting.ini")." ]] || fail "error box said: $message"
+key Skarvel Return
+wait "$skarvel" || fail "skarvel.exe ended with an error"
+[[ "$(stat -c '%s %Y %i' "$app/setting.ini")" == "$before" ]] || fail "a 1 GB setting.ini was changed"
 cp "$tmp/setting.expected" "$app/setting.ini"
-echo "60-gui-windows: a byte-order mark in setting.ini is kept, a folder there counts as missing"
+echo "60-gui-windows: a byte-order mark in setting.ini is kept, a folder or a 1 GB file there counts as missing"
 
 # --- a read-only executable folder: the program works and says so when it ends ----------------
 ro="$tmp/readonly"
