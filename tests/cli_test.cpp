@@ -457,7 +457,13 @@ TEST_F(CliTest, StandardInputEndsAtItsFirstNulAndMemoryRunningOutIsSaid) {
 #else
   const TRun endless = Convert(Dir.Path, {"-"}, "", TInput::Endless, rlim_t{128} << 20);
   EXPECT_EQ(endless.Status, 1);
+#if defined(SKARVEL_CONVERT_EMULATED)
+  // qemu-user applies no address-space limit to its guest: the plan's own cap stops it first.
+  EXPECT_EQ(endless.Err,
+            "standard input: the plan is larger than 256 MB, more than any flight plan\n");
+#else
   EXPECT_EQ(endless.Err, "standard input: not enough memory\n");
+#endif
 #endif
 }
 
