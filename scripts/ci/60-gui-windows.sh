@@ -125,13 +125,14 @@ same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "Return on the question did 
 echo "60-gui-windows: drop converts, Escape keeps, Return replaces"
 
 # An XML plan (UTF-16 with a byte-order mark) converts like any plan; an MSFS 2024 plan without
-# coordinates is named in the final message with its reason.
+# coordinates, with no navigation data in the prefix, is named in the final message with where the
+# window looked for Little Navmap's databases and how to name a source.
 cp tests/data/xml/utf16.pln "$plans/XML.pln"
 cp tests/data/xml/msfs2024-none.pln "$plans/NONE.pln"
 drop "$(winpath "$plans/XML.pln")" "$(winpath "$plans/NONE.pln")"
 wait_for 20 shown Information || fail "no final message after the XML drop"
 message=$(probe box Information)
-[[ $message == *"NONE.pln: the plan carries no coordinates at all"* ]] ||
+[[ $message == *"NONE.pln: point 1 EKRK (airport) has no coordinates and no navigation data was found"*"AppData\Roaming\ABarthel\little_navmap_db"*"NavData=PATH in [main] of "*"setting.ini"* ]] ||
   fail "the final message after the XML drop said: $message"
 key Information Return
 drop_done
