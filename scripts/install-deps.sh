@@ -82,7 +82,10 @@ fetch_source() {
   echo "$1 $2 source in $3"
 }
 
-pugixml_version=$(dpkg-query -W -f='${Version}' libpugixml-dev)
+# The native package's version: the i386 one installed beside it for the 32-bit stage would
+# otherwise print its version a second time.
+arch=$(dpkg --print-architecture)
+pugixml_version=$(dpkg-query -W -f='${Version}' "libpugixml-dev:$arch")
 pugixml_dir=/usr/local/src/pugixml-${pugixml_version%%-*}
 if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then
   fetch_source pugixml "$pugixml_version" "$pugixml_dir"
@@ -90,7 +93,7 @@ fi
 
 # SQLite's source package holds its whole tree, not the single-file amalgamation that is built
 # from it: its own build makes that file (with tclsh, from the tcl package), once, here.
-sqlite_version=$(dpkg-query -W -f='${Version}' libsqlite3-dev)
+sqlite_version=$(dpkg-query -W -f='${Version}' "libsqlite3-dev:$arch")
 sqlite_dir=/usr/local/src/sqlite3-${sqlite_version%%-*}
 if [[ ! -f $sqlite_dir/amalgamation/sqlite3.c ]]; then
   fetch_source sqlite3 "$sqlite_version" "$sqlite_dir"
