@@ -50,7 +50,8 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 }
 
 // One batch's way from plans to route files. Each plan goes down once: read, convert, one look
-// at its route file's name, then create the file or ask and replace it. The decisions about what
+// at its route file's name, then a new file or, after the question, a replacement joins the
+// group that puts them on the disk together. The decisions about what
 // stands at the name (a folder fails, a file or a link is asked about, a name written earlier in
 // the batch fails) are all made here; platform/files.h only looks and writes.
 class TBatch {
@@ -73,43 +74,48 @@ class TBatch {
     if (!report.Reason.empty()) return;
     const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
                                StripExtension(ExtractFileName(report.Path)) + ".rte";
-    TRouteFileLook look = LookAtRouteFile(output);
+    const TRouteFileLook look = LookAtRouteFile(output);
     if (!MayWrite(look, output, report)) return;
-    std::string identity;
-    // A new file never replaces one that appeared meanwhile: the create itself tells, and then
-    // the name is looked at again and asked about.
-    if (look.Kind == TRouteFileLook::Nothing) {
-      if (CreateNewFileWithLines(Route, output, &identity)) {
-        Remember(identity, report.Path);
-        report.Outcome = TEntryOutcome::Written;
-        return;
-      }
-      look = LookAtRouteFile(output);
-      if (!MayWrite(look, output, report)) return;
-    }
-    if (!MayReplace(output, offerAll)) {
+    if (look.Kind != TRouteFileLook::Nothing && !MayReplace(output, offerAll)) {
       report.Outcome = TEntryOutcome::Kept;
       return;
     }
-    Replacements.Add(Route, output, &identity);
-    // A file waiting in the group counts as written, under the identity it replaces and the
-    // one it will have.
-    Grouped.push_back({index, look.Identity, identity});
+    std::string identity;
+    if (look.Kind == TRouteFileLook::Nothing)
+      Files.Create(Route, output, &identity);
+    else
+      Files.Replace(Route, output, &identity);
+    // A file waiting in the group counts as written, under the identity of what it replaces
+    // (for a new file, its name) and the one it will have.
+    Grouped.push_back({index, output, look.Identity, identity});
     Remember(look.Identity, report.Path);
     Remember(identity, report.Path);
-    if (Replacements.Full()) Commit();
+    if (Files.Full()) Commit(offerAll);
   }
 
-  // Puts the replacements of the group in place and tells their plans' reports.
-  void Commit() {
-    const std::vector<std::string> errors = Replacements.Commit();
+  // Puts the files of the group in place and tells their plans' reports. morePlans: whether
+  // plans of the batch follow (for the question about a name taken meanwhile).
+  void Commit(bool morePlans) {
+    // A file another program wrote at a new file's name since the look is asked about as if the
+    // look had found it.
+    const auto mayReplace = [&](std::size_t file, bool moreAsked) {
+      TEntryReport& report = Reports[Grouped[file].Report];
+      const std::string& output = Grouped[file].Output;
+      const TRouteFileLook look = LookAtRouteFile(output);
+      if (!MayWrite(look, output, report)) throw EError(report.Reason);
+      return look.Kind == TRouteFileLook::Nothing || MayReplace(output, moreAsked || morePlans);
+    };
+    const std::vector<TWriteGroup::TOutcome> outcomes = Files.Commit(mayReplace);
     for (std::size_t i = 0; i < Grouped.size(); ++i) {
       TEntryReport& report = Reports[Grouped[i].Report];
-      report.Outcome = errors[i].empty() ? TEntryOutcome::Written : TEntryOutcome::Failed;
-      report.Reason = errors[i];
-      // A replaced file is a new file, of a new identity.
+      const TWriteGroup::TOutcome& outcome = outcomes[i];
+      report.Outcome = outcome.Kept             ? TEntryOutcome::Kept
+                       : outcome.Error.empty() ? TEntryOutcome::Written
+                                               : TEntryOutcome::Failed;
+      report.Reason = outcome.Error;
+      // A replaced file is a new file, of a new identity; a new one is known by its own now.
       Written.erase(Grouped[i].Replaced);
-      if (!errors[i].empty()) Written.erase(Grouped[i].Identity);
+      if (report.Outcome != TEntryOutcome::Written) Written.erase(Grouped[i].Identity);
     }
     Grouped.clear();
   }
@@ -158,11 +164,12 @@ class TBatch {
   TOverwriteAnswer AnswerToAll = TOverwriteAnswer::No;
   // Route files written by this batch, by file identity, with the plan each came from.
   std::map<std::string, std::string> Written;
-  // Replacements go to the disk in groups; the question is asked before a file joins one.
-  TReplaceGroup Replacements;
+  // Route files go to the disk in groups; the question is asked before a file joins one.
+  TWriteGroup Files;
   struct TGrouped {
     std::size_t Report;
-    std::string Replaced, Identity;  // the identity of the file it replaces, and its own
+    std::string Output;
+    std::string Replaced, Identity;  // the identity of what it replaces or its name, and its own
   };
   std::vector<TGrouped> Grouped;  // the files in the group, in order
 };
@@ -203,7 +210,7 @@ std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths
       report.Reason = "unexpected error";
     }
   }
-  batch.Commit();
+  batch.Commit(false);
   std::string message, details;
   FinishedMessage(reports, message, details);
   user.ShowFinished(message, details);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole-command benchmarks, each measured side by side with its reference in one run:
 # 10,000 plans into an empty folder and replacing their route files against cp of the same
-# files, one plan of 100,000 waypoints through standard input against cat, and peak memory.
+# files followed by sync -f on the copies (both then on the disk, as a run's route files are when
+# it exits), one plan of 100,000 waypoints through standard input against cat, and peak memory.
 # usage: bench/cli_bench.sh [BUILD_FOLDER]   (default: build)
 # Needs hyperfine, python3 and /usr/bin/time. SKARVEL_BENCH_PLANS and SKARVEL_BENCH_RUNS
 # change the number of plans (10000) and of timed runs (10); SKARVEL_BENCH_DIR the folder the
@@ -25,13 +26,13 @@ echo "== new files: the output folders are emptied before every run"
 hyperfine --warmup 1 --runs "$runs" --prepare 'rm -rf out copy && mkdir out copy && sync' \
   --export-markdown new.md --export-json new.json \
   -n "skarvel-convert -o out -f" "$exe -o out -f plans/*.pln" \
-  -n "cp" "cp plans/*.pln copy/" 2>&1 | grep -v '^ *$' || true
+  -n "cp + sync -f" "sh -c 'cp plans/*.pln copy/ && sync -f copy'" 2>&1 | grep -v '^ *$' || true
 
 echo "== replacing: every route file and every copy exists already"
 hyperfine --warmup 1 --runs "$runs" --prepare 'sync' \
   --export-markdown replace.md --export-json replace.json \
   -n "skarvel-convert -o out -f" "$exe -o out -f plans/*.pln" \
-  -n "cp" "cp plans/*.pln copy/" 2>&1 | grep -v '^ *$' || true
+  -n "cp + sync -f" "sh -c 'cp plans/*.pln copy/ && sync -f copy'" 2>&1 | grep -v '^ *$' || true
 
 echo "== one plan of 100,000 waypoints through standard input"
 python3 "$here/make_plans.py" long 1 100000

@@ -65,6 +65,7 @@ const char* FaultText(TFileFault fault) {
       return "too many open files";
     case TFileFault::InUse:
       return "the file is in use";
+
   }
   return "unknown error";
 }

@@ -96,37 +96,53 @@ struct TRouteFileLook {
 };
 TRouteFileLook LookAtRouteFile(const std::string& path);
 
-// Writes the list's whole text to an unnamed or temporary file in path's folder and gives it
-// the name path only once it is complete, and only while nothing stands there: false, with
-// nothing written and nothing left behind, when something appeared at path meanwhile.
-// Throws EFileError naming path and the reason; then nothing is left behind either.
-// identity, when given, receives the new file's FileIdentity, read from the file itself.
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
-                            std::string* identity = nullptr);
-
-// Replaces files in groups. Each file is written to a temporary file beside the file it
-// replaces (beside the file a link at path names); Commit flushes the whole group to the disk
-// at once, then puts each in place of its old file. A crash, a full disk or a removed device
-// at any moment leaves each file's old text or its new one, never a part, and no temporary
-// file is left after a failure the program sees. A failure fails only its own file.
-class TReplaceGroup {
+// Writes route files in groups, new ones and replacements alike. Each file is written to a
+// temporary beside the file it makes (an unnamed one where the file system has them; beside the
+// file a link at path names); Commit flushes the whole group to the disk at once, then puts each
+// in place and flushes each folder once. So once Commit has returned, every file it put in place
+// is on the disk; a crash, a full disk or a removed device at any moment leaves each file's old
+// text or its new one (or no file for a new one), never a part, and no temporary is left after a
+// failure the program sees. A failure fails only its own file.
+class TWriteGroup {
  public:
-  TReplaceGroup();
-  ~TReplaceGroup();  // temporaries of a group never committed are removed
-  TReplaceGroup(const TReplaceGroup&) = delete;
-  TReplaceGroup& operator=(const TReplaceGroup&) = delete;
+  TWriteGroup();
+  ~TWriteGroup();  // temporaries of a group never committed are removed
+  TWriteGroup(const TWriteGroup&) = delete;
+  TWriteGroup& operator=(const TWriteGroup&) = delete;
 
-  // Writes the list's whole text to the file's temporary. Throws EFileError naming path and
-  // the reason; the file is then not part of the group and nothing of it is left. identity,
-  // when given, receives the FileIdentity the file will have once it is in place.
-  void Add(const TLineList& lines, const std::string& path, std::string* identity = nullptr);
+  // A new file at path, where nothing stands now: Commit gives it that name only while nothing
+  // stands there still (see TMayReplace).
+  void Create(const TLineList& lines, const std::string& path, std::string* identity = nullptr) {
+    Add(lines, path, identity, true);
+  }
+  // The file at path replaced, or the file a link at path names (created if it is not there).
+  void Replace(const TLineList& lines, const std::string& path, std::string* identity = nullptr) {
+    Add(lines, path, identity, false);
+  }
   // True when the group should be committed before another file joins it.
   bool Full() const;
-  // Puts every file added since the last Commit in place: one text per Add, in order, empty
-  // for a file now replaced, otherwise the EFileError message saying why it is not.
-  std::vector<std::string> Commit();
+  // What became of a file at Commit: in place, kept (see TMayReplace), or failed with Error, the
+  // EFileError message saying why.
+  struct TOutcome {
+    bool Kept = false;
+    std::string Error;
+  };
+  // Asked at Commit about a new file whose name something took after the look (another program
+  // wrote a file there): true puts the new file in place of it, as Replace would have; false
+  // keeps what is there. file counts the group's files from 0 in the order they were added;
+  // moreAsked tells whether another such question follows in this Commit. May throw EError,
+  // which fails that file with its message.
+  using TMayReplace = std::function<bool(std::size_t file, bool moreAsked)>;
+  // Puts every file added since the last Commit in place: one outcome per Create or Replace, in
+  // order. Without mayReplace, what took a new file's name is kept.
+  std::vector<TOutcome> Commit(const TMayReplace& mayReplace = {});
 
  private:
+  // Writes the list's whole text to the file's temporary. Throws EFileError naming path and the
+  // reason; the file is then not part of the group and nothing of it is left. identity, when
+  // given, receives the FileIdentity the file will have once it is in place.
+  void Add(const TLineList& lines, const std::string& path, std::string* identity, bool isNew);
+
   struct TImpl;
   std::unique_ptr<TImpl> Impl;
 };

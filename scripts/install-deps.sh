@@ -18,13 +18,14 @@ if ! $linux_only; then
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 fi
 
-# The Linux build, its tests, benchmarks and fuzzers, the Linux window's X tests, and the
+# The Linux build, its tests (xfs_io, of xfsprogs, cuts a test file system off as a power loss
+# would), benchmarks and fuzzers, the Linux window's X tests, and the
 # Linux package (dpkg-shlibdeps, in dpkg-dev, reads its dependencies from the binaries).
 packages=(
   ca-certificates cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine python3
   qt6-base-dev libgl-dev libpugixml-dev libsqlite3-dev tcl dpkg-dev file
-  xvfb xauth xdotool x11-utils imagemagick x11-apps
+  xvfb xauth xdotool x11-utils imagemagick x11-apps xfsprogs
 )
 # The Windows builds (mingw-w64) and running them (Wine, 64-bit and 32-bit).
 windows_packages=(

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -174,6 +175,38 @@ TEST(TwoRuns, WithoutForceNoRouteFileIsWrittenTwice) {
     EXPECT_EQ(written[0] + written[1], 300);
     EXPECT_EQ(NamesIn(dir / "out").size(), 300u);
   }
+}
+
+// New route files are on the disk once a run has exited 0: a power loss right after it (an ext4
+// image shut down without writing its journal) leaves every one whole. (A replacement in the
+// same run would flush the whole file system and hide a new file left unflushed.) Needs root,
+// loop devices, mkfs.ext4 and xfs_io.
+TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
+  if (::geteuid() != 0 || std::system("command -v mkfs.ext4 xfs_io >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root, mkfs.ext4 and xfs_io";
+  TTempFolder dir;
+  const std::string image = (dir / "fs.img").string(), mnt = (dir / "mnt").string();
+  fs::create_directory(mnt);
+  ASSERT_EQ(std::system(("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image).c_str()), 0);
+  const std::string mount = "mount -o loop " + image + " " + mnt + " 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a loop device here";
+  struct TUnmount {
+    std::string Mnt;
+    ~TUnmount() { std::system(("umount " + Mnt + " 2>/dev/null").c_str()); }
+  } unmount{mnt};
+  const std::string route = RouteOf(dir / "ref", kSamplePlan);
+  const Names plans = WritePlans(dir / "in", 400, kSamplePlan);
+  const fs::path out = fs::path(mnt) / "out";
+  fs::create_directory(out);
+  ASSERT_EQ(std::system(("sync -f " + mnt).c_str()), 0);  // the folder is on the disk
+
+  ASSERT_EQ(Wait(Start(dir.Path, {"-o", out.string(), (dir / "in").string()})), 0);
+  ASSERT_EQ(std::system(("xfs_io -x -c shutdown " + mnt + " && umount " + mnt).c_str()), 0);
+  ASSERT_EQ(std::system(mount.c_str()), 0);
+  int whole = 0;
+  for (const std::string& plan : plans) whole += ReadBytes(out / RouteName(plan)) == route;
+  EXPECT_EQ(whole, 400);
+  EXPECT_EQ(NamesIn(out).size(), 400u);
 }
 
 }  // namespace

@@ -15,17 +15,20 @@ inline void LoadFromFile(TLineList& lines, const std::string& path) {
   lines.SetText(ReadPlanFile(path));
 }
 
-// One file through the route writing steps: created when nothing stands at path, otherwise
-// replaced in a group of one. Throws EFileError naming path and the reason.
+// One file through the route writing steps, in a group of one: created when nothing stands at
+// path, otherwise replaced. Throws EFileError naming path and the reason.
 inline void ReplaceFileWithLines(const TLineList& lines, const std::string& path) {
   const TRouteFileLook::TKind kind = LookAtRouteFile(path).Kind;
   if (kind == TRouteFileLook::Folder)
     throw EFileError("write", path, FaultText(TFileFault::FolderAtName));
-  if (kind == TRouteFileLook::Nothing && CreateNewFileWithLines(lines, path)) return;
-  TReplaceGroup group;
-  group.Add(lines, path);
-  const std::vector<std::string> errors = group.Commit();
-  if (!errors[0].empty()) throw EFileError(errors[0]);
+  TWriteGroup group;
+  if (kind == TRouteFileLook::Nothing)
+    group.Create(lines, path);
+  else
+    group.Replace(lines, path);
+  // A file that took a new file's name meanwhile is replaced too.
+  const std::string error = group.Commit([](std::size_t, bool) { return true; })[0].Error;
+  if (!error.empty()) throw EFileError(error);
 }
 
 }  // namespace skarvel::test

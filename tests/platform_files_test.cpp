@@ -285,17 +285,45 @@ TEST(LookAtRouteFile, TellsEachKindAndFoldersBehindLinksAreNeverWritten) {
   EXPECT_EQ(NamesIn(dir / "folder"), Names{});
 }
 
-TEST(CreateNewFileWithLines, NeverReplacesWhatStandsAtTheName) {
+// What Commit made of each file: "" in place, "kept", or the error.
+Names OutcomesOf(const std::vector<TWriteGroup::TOutcome>& outcomes) {
+  Names texts;
+  for (const TWriteGroup::TOutcome& outcome : outcomes)
+    texts.push_back(outcome.Kept ? "kept" : outcome.Error);
+  return texts;
+}
+
+// A new file gets its name only at Commit, and only while nothing stands there: a file or a link
+// (even one to nothing) that appeared after the look is replaced only when the question allows.
+TEST(TWriteGroup, ANewFileNeverReplacesWhatAppearedAtItsNameUnasked) {
   TTempFolder dir;
-  const std::string path = (dir / "ROUTE.rte").string();
-  EXPECT_TRUE(CreateNewFileWithLines(Lines({"new"}), path));
-  EXPECT_EQ(ReadBytes(path), "new\r\n");
-  EXPECT_FALSE(CreateNewFileWithLines(Lines({"other"}), path));
-  EXPECT_EQ(ReadBytes(path), "new\r\n");
+  const std::string taken = (dir / "ROUTE.rte").string(), link = (dir / "LINK.rte").string(),
+                    fresh = (dir / "FRESH.rte").string();
+  TWriteGroup group;
+  group.Create(Lines({"new"}), taken);
+  group.Create(Lines({"other"}), link);
+  group.Create(Lines({"fresh"}), fresh);
+  EXPECT_EQ(NamesIn(dir.Path), Names{});  // nothing has its name before Commit
+  WriteBytes(dir / "ROUTE.rte", "theirs");
   fs::create_symlink("missing", dir / "LINK.rte");
-  EXPECT_FALSE(CreateNewFileWithLines(Lines({"other"}), (dir / "LINK.rte").string()));
-  EXPECT_EQ(NamesIn(dir.Path), (Names{"LINK.rte", "ROUTE.rte"}));
-  EXPECT_FALSE(fs::exists(dir / "missing"));
+  std::vector<std::pair<std::size_t, bool>> asked;
+  EXPECT_EQ(OutcomesOf(group.Commit([&](std::size_t file, bool moreAsked) {
+              asked.emplace_back(file, moreAsked);
+              return file == 1;  // the link's file is created, ROUTE.rte kept
+            })),
+            (Names{"kept", "", ""}));
+  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, bool>>{{0, true}, {1, false}}));
+  EXPECT_EQ(ReadBytes(taken), "theirs");
+  EXPECT_EQ(ReadBytes(dir / "missing"), "other\r\n");
+  EXPECT_EQ(ReadBytes(fresh), "fresh\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.rte"));
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"FRESH.rte", "LINK.rte", "ROUTE.rte", "missing"}));
+
+  // Without a question, nothing is replaced.
+  group.Create(Lines({"new"}), taken);
+  EXPECT_EQ(OutcomesOf(group.Commit()), Names{"kept"});
+  EXPECT_EQ(ReadBytes(taken), "theirs");
+  EXPECT_EQ(NamesIn(dir.Path), (Names{"FRESH.rte", "LINK.rte", "ROUTE.rte", "missing"}));
 }
 
 // A link at the route name stays; the file it names gets the new text, as in an editor.
@@ -322,35 +350,36 @@ TEST(ReplaceFileWithLines, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
   EXPECT_EQ(NamesIn(dir / "real"), (Names{"NEW.rte", "ROUTE.rte"}));
 }
 
-TEST(TReplaceGroup, AFailureFailsOnlyItsFileAndLeavesNoTemporary) {
+TEST(TWriteGroup, AFailureFailsOnlyItsFileAndLeavesNoTemporary) {
   TTempFolder dir;
   for (const char* name : {"A.rte", "B.rte", "C.rte"}) WriteBytes(dir / name, "old");
   fs::create_directory(dir / "gone");
   WriteBytes(dir / "gone" / "D.rte", "old");
-  TReplaceGroup group;
-  group.Add(Lines({"a"}), (dir / "A.rte").string());
-  group.Add(Lines({"b"}), (dir / "B.rte").string());
-  group.Add(Lines({"c"}), (dir / "C.rte").string());
-  group.Add(Lines({"d"}), (dir / "gone" / "D.rte").string());
+  TWriteGroup group;
+  group.Replace(Lines({"a"}), (dir / "A.rte").string());
+  group.Replace(Lines({"b"}), (dir / "B.rte").string());
+  group.Replace(Lines({"c"}), (dir / "C.rte").string());
+  group.Replace(Lines({"d"}), (dir / "gone" / "D.rte").string());
   EXPECT_FALSE(group.Full());
   // Between writing and renaming, B becomes a folder and D's folder disappears.
   fs::remove(dir / "B.rte");
   fs::create_directory(dir / "B.rte");
   fs::remove_all(dir / "gone");
   EXPECT_EQ(
-      group.Commit(),
+      OutcomesOf(group.Commit()),
       (Names{"", "cannot write " + (dir / "B.rte").string() + ": a folder has that name", "",
              "cannot write " + (dir / "gone" / "D.rte").string() + ": the folder does not exist"}));
   EXPECT_EQ(ReadBytes(dir / "A.rte"), "a\r\n");
   EXPECT_EQ(ReadBytes(dir / "C.rte"), "c\r\n");
   EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));
   EXPECT_EQ(NamesIn(dir / "B.rte"), Names{});
-  EXPECT_EQ(group.Commit(), Names{});  // a committed group starts empty
+  EXPECT_EQ(OutcomesOf(group.Commit()), Names{});  // a committed group starts empty
 
   // A group never committed leaves the old files and nothing else.
   {
-    TReplaceGroup dropped;
-    dropped.Add(Lines({"x"}), (dir / "A.rte").string());
+    TWriteGroup dropped;
+    dropped.Replace(Lines({"x"}), (dir / "A.rte").string());
+    dropped.Create(Lines({"x"}), (dir / "NEW.rte").string());
   }
   EXPECT_EQ(ReadBytes(dir / "A.rte"), "a\r\n");
   EXPECT_EQ(NamesIn(dir.Path), (Names{"A.rte", "B.rte", "C.rte"}));

@@ -206,10 +206,9 @@ class TTemporary {
   TTemporary& operator=(TTemporary&&) = delete;
   ~TTemporary() { Discard(); }
 
-  // Opens a new temporary in folder; false with errno set when it cannot. An unnamed one is
-  // locked only when it will get a temporary name (lockUnnamed): one linked in under its
-  // final name straight away never has another.
-  bool Open(const std::string& folder, bool lockUnnamed) {
+  // Opens a new temporary in folder; false with errno set when it cannot. A named one is locked
+  // at once; an unnamed one only when it is to get a temporary name (LinkAs).
+  bool Open(const std::string& folder) {
     // Beyond the file-size limit (ulimit -f) a write fails with EFBIG, which fails that file
     // alone, rather than SIGXFSZ ending the whole batch.
     static const bool sizeLimitFailsFiles = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
@@ -217,7 +216,7 @@ class TTemporary {
     RemoveStaleTemporaries(folder);
     if (CanNameUnnamedFiles()) {
       Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (Fd >= 0) return !lockUnnamed || ::flock(Fd, LOCK_EX) == 0;
+      if (Fd >= 0) return true;
       // Only a file system without unnamed files makes us fall back to named ones.
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
@@ -326,47 +325,21 @@ TRouteFileLook LookAtRouteFile(const std::string& path) {
   return {kind, IdentityOf(st)};
 }
 
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
-                            std::string* identity) {
-  const std::string folder = ExtractFilePath(path);
-  if (folder.size() == path.size()) Fail("write", path, EISDIR, true);
-  TTemporary temp;
-  if (!temp.Open(folder, false)) Fail("write", path, errno, true);
-  if (!WriteAll(temp.Get(), lines)) Fail("write", path, errno, true);
-  // The file keeps its identity when it is linked in or renamed.
-  struct stat st {};
-  if (identity != nullptr) *identity = ::fstat(temp.Get(), &st) == 0 ? IdentityOf(st) : "";
-  // Only moves that never replace anything: an unnamed file is linked in, a named temporary
-  // renamed without replacing, or else linked and unlinked (link never replaces either).
-  if (temp.Unnamed()) {
-    if (!temp.LinkAs(path)) {
-      if (errno == EEXIST) return false;
-      Fail("write", path, errno, true);
-    }
-    temp.Keep();
-  } else if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, path.c_str(),
-                         RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS) Fail("write", path, errno, true);
-    if (::link(temp.GetName().c_str(), path.c_str()) != 0) {
-      if (errno == EEXIST) return false;
-      if (errno == EPERM || errno == EOPNOTSUPP)
-        throw EFileError("cannot write " + path +
-                         ": the file system cannot add a file without risking to replace one");
-      Fail("write", path, errno, true);
-    }
-    // The route file is complete under its own name now; the temporary name goes.
-  } else {
-    temp.Keep();
-  }
-  temp.Discard();
-  return true;
+namespace {
+
+// A replaced route file keeps its mode: the temporary that replaces target takes it.
+void KeepMode(int fd, const std::string& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 }
 
-struct TReplaceGroup::TImpl {
+}  // namespace
+
+struct TWriteGroup::TImpl {
   struct TFile {
     std::string Path;    // the user's name, for messages
-    std::string Target;  // the name replaced: Path, or the file a link at Path names
+    std::string Target;  // the name written: Path, or the file a link at Path names
+    bool New;            // created only while nothing stands at Target
     TTemporary Temp;
     std::string Error;
   };
@@ -374,18 +347,18 @@ struct TReplaceGroup::TImpl {
   std::size_t Bytes = 0;
 };
 
-TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
-TReplaceGroup::~TReplaceGroup() = default;
+TWriteGroup::TWriteGroup() : Impl(new TImpl) {}
+TWriteGroup::~TWriteGroup() = default;
 
-void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::string* identity) {
-  TImpl::TFile file{path, ReplacementTarget(path), {}, {}};
+void TWriteGroup::Add(const TLineList& lines, const std::string& path, std::string* identity,
+                      bool isNew) {
+  TImpl::TFile file{path, isNew ? path : ReplacementTarget(path), isNew, {}, {}};
   const std::string folder = ExtractFilePath(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
-  if (!file.Temp.Open(folder, true)) Fail("write", path, errno, true);
-  struct stat old {};
-  if (::stat(file.Target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(file.Temp.Get(), old.st_mode & 07777);  // a replaced route file keeps its mode
+  if (!file.Temp.Open(folder)) Fail("write", path, errno, true);
+  if (!isNew) KeepMode(file.Temp.Get(), file.Target);
   if (!WriteAll(file.Temp.Get(), lines)) Fail("write", path, errno, true);
+  // The file keeps its identity when it is linked in or renamed.
   struct stat written {};
   const bool known = ::fstat(file.Temp.Get(), &written) == 0;
   if (known) Impl->Bytes += static_cast<std::size_t>(written.st_size);
@@ -393,10 +366,10 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::st
   Impl->Files.push_back(std::move(file));
 }
 
-// How many files a group may hold open: every file stays open until its rename, so that its
-// lock shows it is in use. Half the limit of open files (raised to the hard limit once), so
-// that the files the batch reads, the folders it lists and flushes and the standard streams
-// still open: with 16 descriptors a group holds 8 files.
+// How many files a group may hold open: every file stays open until it is in place (an unnamed
+// one has no other hold, a replacement's lock shows it is in use). Half the limit of open files
+// (raised to the hard limit once), so that the files the batch reads, the folders it lists and
+// flushes and the standard streams still open: with 16 descriptors a group holds 8 files.
 std::size_t MaxGroupFiles() {
   static const std::size_t most = [] {
     rlimit limit{};
@@ -412,14 +385,54 @@ std::size_t MaxGroupFiles() {
   return most;
 }
 
-bool TReplaceGroup::Full() const {
+bool TWriteGroup::Full() const {
   // Each group costs one flush; the byte limit keeps a flush from waiting on too much at once.
   constexpr std::size_t kMaxBytes = 64u << 20;
   return Impl->Files.size() >= MaxGroupFiles() || Impl->Bytes >= kMaxBytes;
 }
 
-std::vector<std::string> TReplaceGroup::Commit() {
+namespace {
+
+// Gives a new file its name, never replacing anything: an unnamed file is linked in, a named
+// temporary renamed without replacing, or else linked and unlinked (link never replaces either).
+// 0 when it has its name, otherwise the errno value why not: EEXIST when something is there.
+int PutNewInPlace(TTemporary& temp, const std::string& target) {
+  if (temp.Unnamed()) {
+    if (!temp.LinkAs(target)) return errno;
+    temp.Keep();
+    return 0;
+  }
+  if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    temp.Keep();
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // Complete under its own name now, the file's temporary name goes with the group.
+  return ::link(temp.GetName().c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts a replacement in place of its old file (or creates the file a dangling link names): an
+// unnamed temporary first gets a temporary name, locked before it has it, then takes the
+// target's. The text why not.
+std::string PutReplacementInPlace(TTemporary& temp, const std::string& path,
+                                  const std::string& target) {
+  const std::string folder = ExtractFilePath(target);
+  if (temp.Unnamed() && ::flock(temp.Get(), LOCK_EX) != 0) return ErrorText(path, errno);
+  bool named = !temp.Unnamed();
+  for (int attempt = 0; !named && attempt < 100; ++attempt)
+    named = temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
+  if (!named || temp.Unnamed() || ::rename(temp.GetName().c_str(), target.c_str()) != 0)
+    return ErrorText(path, errno);
+  temp.Keep();
+  return {};
+}
+
+}  // namespace
+
+std::vector<TWriteGroup::TOutcome> TWriteGroup::Commit(const TMayReplace& mayReplace) {
   std::vector<TImpl::TFile>& files = Impl->Files;
+  std::vector<TOutcome> outcomes(files.size());
   // One flush for the whole group when it shares one file system: syncfs reports a write
   // error of any file there, so on an error each file is flushed alone to learn whose it is.
   bool flushed = false;
@@ -431,35 +444,57 @@ std::vector<std::string> TReplaceGroup::Commit() {
       oneDevice = ::fstat(files[i].Temp.Get(), &st) == 0 && st.st_dev == first.st_dev;
     flushed = oneDevice && ::syncfs(files[0].Temp.Get()) == 0;
   }
-  for (TImpl::TFile& file : files)
-    if (!flushed && ::fdatasync(file.Temp.Get()) != 0) file.Error = ErrorText(file.Path, errno);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!flushed && ::fdatasync(files[i].Temp.Get()) != 0)
+      outcomes[i].Error = ErrorText(files[i].Path, errno);
 
   std::set<std::string> folders;
-  for (TImpl::TFile& file : files) {
-    if (!file.Error.empty()) continue;
-    const std::string folder = ExtractFilePath(file.Target);
-    bool named = !file.Temp.Unnamed();
-    for (int attempt = 0; !named && attempt < 100; ++attempt)
-      named = file.Temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
-    if (!named || file.Temp.Unnamed() ||
-        ::rename(file.Temp.GetName().c_str(), file.Target.c_str()) != 0) {
-      file.Error = ErrorText(file.Path, errno);
-      continue;
+  std::vector<std::size_t> taken;  // new files whose name something else took meanwhile
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    TImpl::TFile& file = files[i];
+    if (!outcomes[i].Error.empty()) continue;
+    if (file.New) {
+      const int error = PutNewInPlace(file.Temp, file.Target);
+      if (error == EEXIST) {
+        taken.push_back(i);
+        continue;
+      }
+      // link fails so where the file system has no other way to add a file without replacing.
+      if (error == EPERM || error == EOPNOTSUPP)
+        outcomes[i].Error = "cannot write " + file.Path +
+                            ": the file system cannot add a file without risking to replace one";
+      else if (error != 0)
+        outcomes[i].Error = ErrorText(file.Path, error);
+    } else {
+      outcomes[i].Error = PutReplacementInPlace(file.Temp, file.Path, file.Target);
     }
-    file.Temp.Keep();
-    folders.insert(folder);
+    if (outcomes[i].Error.empty()) folders.insert(ExtractFilePath(file.Target));
   }
-  // The renames themselves reach the disk with one flush of each folder.
+  // Those are what the look would have found there: replaced only when mayReplace says so.
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    TImpl::TFile& file = files[taken[k]];
+    TOutcome& outcome = outcomes[taken[k]];
+    try {
+      if (!mayReplace || !mayReplace(taken[k], k + 1 < taken.size())) {
+        outcome.Kept = true;
+        continue;
+      }
+      file.Target = ReplacementTarget(file.Path);
+      KeepMode(file.Temp.Get(), file.Target);
+      outcome.Error = PutReplacementInPlace(file.Temp, file.Path, file.Target);
+      if (outcome.Error.empty()) folders.insert(ExtractFilePath(file.Target));
+    } catch (const EError& e) {
+      outcome.Error = e.what();
+    }
+  }
+  // The names themselves reach the disk with one flush of each folder.
   for (const std::string& folder : folders) {
     TFd fd(::open(OpenableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Get() >= 0) ::fsync(fd.Get());
   }
-  std::vector<std::string> errors;
-  errors.reserve(files.size());
-  for (TImpl::TFile& file : files) errors.push_back(std::move(file.Error));
   files.clear();  // closes every file, removes every temporary not put in place
   Impl->Bytes = 0;
-  return errors;
+  return outcomes;
 }
 
 TPathKind PathKind(const std::string& path) {

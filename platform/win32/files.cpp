@@ -269,38 +269,22 @@ TRouteFileLook LookAtRouteFile(const std::string& path) {
   return {TRouteFileLook::File, IdentityOf(file.Get())};
 }
 
-bool CreateNewFileWithLines(const TLineList& lines, const std::string& path,
-                            std::string* identity) {
-  TTemporary temp;
-  temp.Create(ExtractFilePath(path), path);
-  WriteAll(temp.Get(), lines, path);
-  // The file keeps its identity when it is moved into place.
-  if (identity != nullptr) *identity = IdentityOf(temp.Get());
-  temp.Close(path);
-  // Without MOVEFILE_REPLACE_EXISTING the move never replaces what appeared meanwhile.
-  if (!::MoveFileExA(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-    Fail("write", path, error, true);
-  }
-  temp.Keep();
-  return true;
-}
-
-struct TReplaceGroup::TImpl {
+struct TWriteGroup::TImpl {
   struct TFile {
     std::string Path;
+    bool New;  // moved in only while nothing stands at Path
     TTemporary Temp;
   };
   std::vector<TFile> Files;
   std::size_t Bytes = 0;
 };
 
-TReplaceGroup::TReplaceGroup() : Impl(new TImpl) {}
-TReplaceGroup::~TReplaceGroup() = default;
+TWriteGroup::TWriteGroup() : Impl(new TImpl) {}
+TWriteGroup::~TWriteGroup() = default;
 
-void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::string* identity) {
-  TImpl::TFile file{path, {}};
+void TWriteGroup::Add(const TLineList& lines, const std::string& path, std::string* identity,
+                      bool isNew) {
+  TImpl::TFile file{path, isNew, {}};
   file.Temp.Create(ExtractFilePath(path), path);
   WriteAll(file.Temp.Get(), lines, path);
   // The file keeps its identity when it is moved into place.
@@ -311,32 +295,57 @@ void TReplaceGroup::Add(const TLineList& lines, const std::string& path, std::st
   Impl->Files.push_back(std::move(file));
 }
 
-bool TReplaceGroup::Full() const {
+bool TWriteGroup::Full() const {
   constexpr std::size_t kMaxFiles = 500, kMaxBytes = 64u << 20;
   return Impl->Files.size() >= kMaxFiles || Impl->Bytes >= kMaxBytes;
 }
 
-std::vector<std::string> TReplaceGroup::Commit() {
+std::vector<TWriteGroup::TOutcome> TWriteGroup::Commit(const TMayReplace& mayReplace) {
   // Windows flushes one file at a time; what the group buys is that the flushes follow each
   // other with no writing between them, and each file is complete and on the disk before
-  // MoveFileExA replaces the old one.
-  std::vector<std::string> errors;
-  for (TImpl::TFile& file : Impl->Files) {
+  // MoveFileExA gives it its name. Without MOVEFILE_REPLACE_EXISTING the move of a new file
+  // never replaces what took its name meanwhile; that is asked about after the others.
+  std::vector<TImpl::TFile>& files = Impl->Files;
+  std::vector<TOutcome> outcomes(files.size());
+  std::vector<std::size_t> taken;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    TImpl::TFile& file = files[i];
     try {
       if (!::FlushFileBuffers(file.Temp.Get())) Fail("write", file.Path, ::GetLastError(), true);
       file.Temp.Close(file.Path);
+      const DWORD replace = file.New ? 0 : MOVEFILE_REPLACE_EXISTING;
+      if (!::MoveFileExA(file.Temp.Name().c_str(), file.Path.c_str(),
+                         replace | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        if (file.New && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+          taken.push_back(i);
+          continue;
+        }
+        Fail("write", file.Path, error, true);
+      }
+      file.Temp.Keep();
+    } catch (const EError& e) {
+      outcomes[i].Error = e.what();
+    }
+  }
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    TImpl::TFile& file = files[taken[k]];
+    try {
+      if (!mayReplace || !mayReplace(taken[k], k + 1 < taken.size())) {
+        outcomes[taken[k]].Kept = true;
+        continue;
+      }
       if (!::MoveFileExA(file.Temp.Name().c_str(), file.Path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         Fail("write", file.Path, ::GetLastError(), true);
       file.Temp.Keep();
-      errors.emplace_back();
-    } catch (const EFileError& e) {
-      errors.emplace_back(e.what());
+    } catch (const EError& e) {
+      outcomes[taken[k]].Error = e.what();
     }
   }
-  Impl->Files.clear();
+  files.clear();  // removes every temporary not put in place
   Impl->Bytes = 0;
-  return errors;
+  return outcomes;
 }
 
 TPathKind PathKind(const std::string& path) {

@@ -75,26 +75,41 @@ int main(int argc, char** argv) {
   Check(TextOf(back) == "replaced\r\n", "replace puts the new text in place");
   Check(CountFiles(dir) == 1, "replace leaves no temporary file");
 
-  Check(!CreateNewFileWithLines(lines, file), "a new file never replaces an existing one");
+  {
+    // A file that appeared at a new file's name after the look is kept unless the question
+    // allows otherwise.
+    TWriteGroup group;
+    group.Create(lines, file);
+    const std::vector<TWriteGroup::TOutcome> outcomes = group.Commit();
+    Check(outcomes.size() == 1 && outcomes[0].Kept && outcomes[0].Error.empty(),
+          "a new file never replaces an existing one unasked");
+  }
   LoadFromFile(back, file);
-  Check(TextOf(back) == "replaced\r\n", "the existing file keeps its text");
+  Check(TextOf(back) == "replaced\r\n" && CountFiles(dir) == 1,
+        "the existing file keeps its text, no temporary is left");
   const std::string fresh = dir + "\\NEW.rte";
   std::string identity;
-  Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing &&
-            CreateNewFileWithLines(lines, fresh, &identity) &&
-            LookAtRouteFile(fresh).Kind == TRouteFileLook::File &&
-            LookAtRouteFile(fresh).Identity == identity && !identity.empty(),
-        "a new file is created, with the identity it was given");
+  {
+    TWriteGroup group;
+    group.Create(lines, fresh, &identity);
+    Check(LookAtRouteFile(fresh).Kind == TRouteFileLook::Nothing, "a new file waits for Commit");
+    const std::vector<TWriteGroup::TOutcome> outcomes = group.Commit();
+    Check(outcomes.size() == 1 && !outcomes[0].Kept && outcomes[0].Error.empty() &&
+              LookAtRouteFile(fresh).Kind == TRouteFileLook::File &&
+              LookAtRouteFile(fresh).Identity == identity && !identity.empty(),
+          "a new file is created, with the identity it was given");
+  }
   Check(LookAtRouteFile(dir).Kind == TRouteFileLook::Folder, "a folder at the route name is seen");
   Check(ErrorOf([&] { ReplaceFileWithLines(lines, dir); }) ==
             "cannot write " + dir + ": a folder has that name",
         "a folder at the route name fails");
   {
-    TReplaceGroup group;
-    group.Add(other, fresh);
-    group.Add(lines, file);
-    const std::vector<std::string> errors = group.Commit();
-    Check(errors.size() == 2 && errors[0].empty() && errors[1].empty(), "a group replaces");
+    TWriteGroup group;
+    group.Replace(other, fresh);
+    group.Replace(lines, file);
+    const std::vector<TWriteGroup::TOutcome> outcomes = group.Commit();
+    Check(outcomes.size() == 2 && outcomes[0].Error.empty() && outcomes[1].Error.empty(),
+          "a group replaces");
   }
   LoadFromFile(back, fresh);
   Check(TextOf(back) == "replaced\r\n", "the group's first file is in place");
