@@ -2,6 +2,7 @@
 // written for the user; a caller that only reports the failure catches EError alone.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,11 @@ class EPlanError : public EError {
  public:
   using EError::EError;
 };
+
+// Fails a plan at one of its lines: "line N: why".
+[[noreturn]] inline void FailAtLine(std::size_t line, const std::string& why) {
+  throw EPlanError("line " + std::to_string(line) + ": " + why);
+}
 
 // A point saved without position that no source of navigation data could place, or navigation
 // data that cannot be read. The message names the point or the source.

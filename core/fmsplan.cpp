@@ -31,10 +31,6 @@ struct TFmsLine {
   std::vector<std::string_view> Fields;
 };
 
-[[noreturn]] void Fail(std::size_t line, const std::string& why) {
-  throw EPlanError("line " + std::to_string(line) + ": " + why);
-}
-
 // The plan's lines that hold anything, each split into its fields. Every byte is checked first:
 // UTF-8 text, no control character but the tab.
 std::vector<TFmsLine> SplitLines(std::string_view text) {
@@ -64,9 +60,9 @@ std::vector<TFmsLine> SplitLines(std::string_view text) {
       ++i;
       continue;
     }
-    if (b < 32 || b == 127) Fail(number, "control character " + Hex2(b));
+    if (b < 32 || b == 127) FailAtLine(number, "control character " + Hex2(b));
     const std::size_t length = Utf8Length(text, i);
-    if (length == 0) Fail(number, "byte " + Hex2(b) + " is not UTF-8 text");
+    if (length == 0) FailAtLine(number, "byte " + Hex2(b) + " is not UTF-8 text");
     if (fieldStart == std::string_view::npos) fieldStart = i;
     i += length;
   }
@@ -89,7 +85,7 @@ bool ReadCount(std::string_view text, std::size_t& count) {
 TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   const std::size_t expected = hasVia ? 6 : 5;
   if (line.Fields.size() != expected)
-    Fail(line.Number, "a waypoint line has " + std::to_string(expected) + " fields (type ident " +
+    FailAtLine(line.Number, "a waypoint line has " + std::to_string(expected) + " fields (type ident " +
                           (hasVia ? "via " : "") + "altitude latitude longitude), this one " +
                           std::to_string(line.Fields.size()));
   const std::string_view type = line.Fields[0];
@@ -97,7 +93,7 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   point.Ident = std::string(line.Fields[1]);
   std::size_t code = 0;
   if (!ReadCount(type, code))
-    Fail(line.Number,
+    FailAtLine(line.Number,
          "type \"" + Shown(type) + "\" of waypoint " + point.Ident + " is not a number");
   switch (code) {
     case 1:
@@ -116,7 +112,7 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
       point.Kind = kUserPoint;
       break;
     default:
-      Fail(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
+      FailAtLine(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
                             ", which is none of 1, 2, 3, 11 and 28");
   }
   std::size_t at = 2;
@@ -127,15 +123,15 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   }
   const std::string_view altitude = line.Fields[at++];
   if (!IsDecimalNumber(altitude))
-    Fail(line.Number,
+    FailAtLine(line.Number,
          "altitude \"" + Shown(altitude) + "\" of waypoint " + point.Ident + " is not a number");
   point.Altitude = ReadSingle(altitude);
   const std::string_view latitude = line.Fields[at++], longitude = line.Fields[at++];
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    Fail(line.Number,
+    FailAtLine(line.Number,
          "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident + " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    Fail(line.Number,
+    FailAtLine(line.Number,
          "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident + " not understood");
   return point;
 }
@@ -159,14 +155,14 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
   const std::vector<TFmsLine> lines = SplitLines(bytes);
   if (lines.empty() || lines[0].Number != 1 || lines[0].Fields.size() != 1 ||
       (lines[0].Fields[0] != "I" && lines[0].Fields[0] != "A"))
-    Fail(1, "an X-Plane plan starts with a line \"I\" or \"A\"");
-  if (lines.size() < 2) Fail(2, "no version line");
+    FailAtLine(1, "an X-Plane plan starts with a line \"I\" or \"A\"");
+  if (lines.size() < 2) FailAtLine(2, "no version line");
   const TFmsLine& head = lines[1];
   if (head.Fields.size() != 2 || !SameTextAscii(head.Fields[1], "version"))
-    Fail(head.Number, "the version line is not \"1100 Version\" or \"3 version\"");
+    FailAtLine(head.Number, "the version line is not \"1100 Version\" or \"3 version\"");
   const bool version3 = head.Fields[0] == "3";
   if (!version3 && head.Fields[0] != "1100")
-    Fail(head.Number, "version " + Shown(head.Fields[0]) + " is not read (1100 and 3 are)");
+    FailAtLine(head.Number, "version " + Shown(head.Fields[0]) + " is not read (1100 and 3 are)");
 
   // The head: in version 1100 keyed lines up to NUMENR; in version 3 two numbers, the second one
   // less than the count of waypoint lines.
@@ -174,29 +170,29 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
   if (version3) {
     if (lines.size() < 4 || lines[2].Fields.size() != 1 || lines[3].Fields.size() != 1 ||
         !ReadCount(lines[2].Fields[0], count))
-      Fail(lines.size() > 2 ? lines[2].Number : 3,
+      FailAtLine(lines.size() > 2 ? lines[2].Number : 3,
            "a version 3 plan has a number, then its count of waypoints less one, on lines of "
            "their own");
     if (!ReadCount(lines[3].Fields[0], count))
-      Fail(lines[3].Number, "count \"" + Shown(lines[3].Fields[0]) + "\" is not a number");
+      FailAtLine(lines[3].Number, "count \"" + Shown(lines[3].Fields[0]) + "\" is not a number");
     ++count;
     countLine = lines[3].Number;
     next = 4;
   } else {
     for (;; ++next) {
-      if (next == lines.size()) Fail(lines.back().Number, "no NUMENR line before the plan ends");
+      if (next == lines.size()) FailAtLine(lines.back().Number, "no NUMENR line before the plan ends");
       const TFmsLine& line = lines[next];
       const std::string_view key = line.Fields[0];
       const std::string_view value = line.Fields.size() > 1 ? line.Fields[1] : std::string_view();
       // A route file starts and ends at airports; DEP and DES name points that are none.
       if (key == "DEP" || key == "DES")
-        Fail(line.Number, std::string(key) + " " + Shown(value) + ": the plan " +
+        FailAtLine(line.Number, std::string(key) + " " + Shown(value) + ": the plan " +
                               (key == "DEP" ? "starts" : "ends") +
                               " at a point that is no airport, and a route file needs airports "
                               "at both ends");
       if (key == "NUMENR") {
         if (line.Fields.size() != 2 || !ReadCount(value, count))
-          Fail(line.Number, "NUMENR is not followed by a count of waypoints");
+          FailAtLine(line.Number, "NUMENR is not followed by a count of waypoints");
         countLine = line.Number;
         ++next;
         break;
@@ -206,7 +202,7 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
 
   const std::size_t found = lines.size() - next;
   if (found != count)
-    Fail(countLine, "the plan gives " + std::to_string(count) + " waypoint" +
+    FailAtLine(countLine, "the plan gives " + std::to_string(count) + " waypoint" +
                         (count == 1 ? "" : "s") + " here but has " + std::to_string(found) +
                         " waypoint line" + (found == 1 ? "" : "s"));
   std::vector<TWayPoint> points;

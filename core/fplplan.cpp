@@ -17,10 +17,6 @@ namespace {
 
 using pugi::xml_node;
 
-[[noreturn]] void Fail(std::size_t line, const std::string& why) {
-  throw EPlanError("line " + std::to_string(line) + ": " + why);
-}
-
 const char* KindOf(const std::string& type) {
   if (SameTextAscii(type, "AIRPORT")) return kAirport;
   if (SameTextAscii(type, "VOR")) return kVor;
@@ -52,25 +48,25 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, const TKey&
   point.Ident = std::get<0>(key);
   const char* kind = KindOf(std::get<1>(key));
   if (kind == nullptr)
-    Fail(line, "waypoint " + Described(key) +
+    FailAtLine(line, "waypoint " + Described(key) +
                    " is none of AIRPORT, VOR, NDB, INT, INT-VRP and USER WAYPOINT");
   point.Kind = kind;
   const std::string latitude = TXmlDocument::Value(waypoint.child("lat"));
   const std::string longitude = TXmlDocument::Value(waypoint.child("lon"));
   if (latitude.empty() || longitude.empty())
-    Fail(line, "waypoint " + Shown(point.Ident) + " has no coordinates (lat and lon)");
+    FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (lat and lon)");
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    Fail(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
+    FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
                    " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    Fail(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
+    FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
                    " not understood");
   // Metres; a point without one stands at 0, as in the other plans.
   const std::string elevation = TXmlDocument::Value(waypoint.child("elevation"));
   if (!elevation.empty()) {
     std::string feet;
     if (!MetresToFeet(elevation, feet))
-      Fail(line, "elevation \"" + Shown(elevation) + "\" of waypoint " + Shown(point.Ident) +
+      FailAtLine(line, "elevation \"" + Shown(elevation) + "\" of waypoint " + Shown(point.Ident) +
                      " is not a number");
     point.Altitude = ReadSingle(feet);
   }
@@ -135,7 +131,7 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
                TXmlDocument::Value(waypoint.child(name));
       };
       if (!same("lat") || !same("lon") || !same("elevation"))
-        Fail(document.LineOf(waypoint),
+        FailAtLine(document.LineOf(waypoint),
              "waypoint " + Described(key) + " is in the waypoint table twice, in different places");
     }
   }
@@ -146,10 +142,10 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
     const TKey key =
         KeyOf(routePoint, "waypoint-identifier", "waypoint-type", "waypoint-country-code");
     if (std::get<0>(key).empty())
-      Fail(document.LineOf(routePoint), "a route-point without waypoint-identifier");
+      FailAtLine(document.LineOf(routePoint), "a route-point without waypoint-identifier");
     const auto found = waypoints.find(key);
     if (found == waypoints.end())
-      Fail(document.LineOf(routePoint),
+      FailAtLine(document.LineOf(routePoint),
            "route point " + Described(key) + " is not in the waypoint table");
     points.push_back(ReadPoint(document, found->second, key));
   }

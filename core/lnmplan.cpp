@@ -15,10 +15,6 @@ namespace {
 
 using pugi::xml_node;
 
-[[noreturn]] void Fail(std::size_t line, const std::string& why) {
-  throw EPlanError("line " + std::to_string(line) + ": " + why);
-}
-
 const char* KindOf(const std::string& type) {
   if (SameTextAscii(type, "AIRPORT")) return kAirport;
   if (SameTextAscii(type, "VOR")) return kVor;
@@ -37,7 +33,7 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, std::size_t
   const std::string type = TXmlDocument::Value(waypoint.child("Type"));
   const char* kind = KindOf(type);
   if (kind == nullptr)
-    Fail(line, "waypoint " + Shown(point.Ident) +
+    FailAtLine(line, "waypoint " + Shown(point.Ident) +
                    (type.empty() ? std::string(" has no Type")
                                  : " has type \"" + Shown(type) +
                                        "\", which is none of AIRPORT, WAYPOINT, VOR, NDB and "
@@ -49,18 +45,18 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, std::size_t
   const std::string latitude = TXmlDocument::Attribute(pos, "Lat");
   const std::string longitude = TXmlDocument::Attribute(pos, "Lon");
   if (latitude.empty() || longitude.empty())
-    Fail(line, "waypoint " + Shown(point.Ident) + " has no coordinates (Pos Lat and Lon)");
+    FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (Pos Lat and Lon)");
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    Fail(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
+    FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
                    " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    Fail(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
+    FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
                    " not understood");
   // Feet; a point without one stands at 0, as in the other plans.
   const std::string altitude = TXmlDocument::Attribute(pos, "Alt");
   if (!altitude.empty()) {
     if (!IsDecimalNumber(altitude))
-      Fail(line, "altitude \"" + Shown(altitude) + "\" of waypoint " + Shown(point.Ident) +
+      FailAtLine(line, "altitude \"" + Shown(altitude) + "\" of waypoint " + Shown(point.Ident) +
                      " is not a number");
     point.Altitude = ReadSingle(altitude);
   }
@@ -73,7 +69,7 @@ void ConvertLnmPlan(const TXmlDocument& document, TLineList& output) {
   const xml_node plan = document.Root().child("Flightplan");
   if (!plan) throw EPlanError("no Flightplan element in the Little Navmap plan");
   const xml_node waypoints = plan.child("Waypoints");
-  if (!waypoints) Fail(document.LineOf(plan), "the Flightplan has no Waypoints element");
+  if (!waypoints) FailAtLine(document.LineOf(plan), "the Flightplan has no Waypoints element");
   // Procedures and Alternates are elements of their own: never part of this list.
   std::vector<TWayPoint> points;
   for (xml_node waypoint = waypoints.child("Waypoint"); waypoint;

@@ -14,15 +14,6 @@ namespace skarvel {
 
 namespace {
 
-void CheckWritten(const TWayPoint& point) {
-  if (HasControlCharacter(point.Ident))
-    throw EPlanError("waypoint \"" + Shown(point.Ident) +
-                     "\" has a control character in its ident");
-  if (HasControlCharacter(point.Airway))
-    throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
-                     " has a control character");
-}
-
 void CheckAirport(const TWayPoint& point, bool departure) {
   if (point.Kind != kAirport)
     throw EPlanError(std::string(departure ? "the first" : "the last") + " waypoint, " +
@@ -68,7 +59,7 @@ void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
   WriteAirportBlock(blocks, departure, true);
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     if (points[i].Kind == kAirport) continue;  // airports between the ends are not written
-    CheckWritten(points[i]);
+    CheckWrittenTexts(points[i]);
     WriteEnrouteBlock(blocks, points[i]);
   }
   WriteAirportBlock(blocks, destination, false);

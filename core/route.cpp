@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/errors.h"
 #include "core/text.h"
 
 namespace skarvel {
@@ -69,6 +70,15 @@ void WriteRouteBlocks(TLineList& output, TBlockList blocks) {
   output.Add("");
   // The block text goes in as one item.
   output.Add(std::move(blocks.Text));
+}
+
+void CheckWrittenTexts(const TWayPoint& point) {
+  if (HasControlCharacter(point.Ident))
+    throw EPlanError("waypoint \"" + Shown(point.Ident) +
+                     "\" has a control character in its ident");
+  if (HasControlCharacter(point.Airway))
+    throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
+                     " has a control character");
 }
 
 }  // namespace skarvel

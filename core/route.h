@@ -24,6 +24,10 @@ void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departur
 // exactly "A": airports between departure and destination do not appear in the route.
 void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point);
 
+// Throws EPlanError when the point's ident or airway, which its en-route block holds as lines of
+// text, has a control character.
+void CheckWrittenTexts(const TWayPoint& point);
+
 // The route file around the blocks, for every plan format: its header (a line of its own and an
 // empty line), then, once every block is written, the count of blocks, an empty line and the
 // block text. Saving adds one more CR LF, the route file's last empty line.

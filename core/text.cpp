@@ -319,4 +319,19 @@ std::string FormatWhole(float x) {
 
 std::string IntToStr(long long n) { return std::to_string(n); }
 
+std::string Shown(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  std::string shown(text.substr(0, kShown));
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  if (text.size() > kShown) shown += "...";
+  return shown;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 32) return true;
+  return false;
+}
+
 }  // namespace skarvel

@@ -62,4 +62,10 @@ std::string FormatWhole(float x);
 // Decimal text of a count: no sign for non-negative values, no leading zeros.
 std::string IntToStr(long long n);
 
+// A text as shown inside a message: at most 60 bytes, control characters as "?".
+std::string Shown(std::string_view text);
+
+// True when the text holds a control character (a byte below 32).
+bool HasControlCharacter(std::string_view text);
+
 }  // namespace skarvel

@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "core/plan.h"
+#include "core/text.h"
 #include "core/xmltext.h"
 
 namespace skarvel {
@@ -115,21 +116,6 @@ std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
 }  // namespace
 
 // Shown inside a message: at most 60 bytes, control characters as "?".
-std::string Shown(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  std::string shown(text.substr(0, kShown));
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
-  if (text.size() > kShown) shown += "...";
-  return shown;
-}
-
-bool HasControlCharacter(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
-
 TXmlDocument::TXmlDocument(std::string bytes)
     : Text(XmlPlanToUtf8(CutAtNul(std::move(bytes), NulLine))), Breaks(Text) {
   // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.

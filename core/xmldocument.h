@@ -44,9 +44,4 @@ class TXmlDocument {
   pugi::xml_document Document;
 };
 
-// Shown inside a message: at most 60 bytes, control characters as "?".
-std::string Shown(std::string_view text);
-
-bool HasControlCharacter(std::string_view text);
-
 }  // namespace skarvel

@@ -250,14 +250,7 @@ bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) co
   point.Kind = Kind(entry);
   point.Airway = Value(entry.Node.child("ATCAirway"));
   // Airports between the endpoints are read but not written: only written texts must be lines.
-  if (point.Kind != "A") {
-    if (HasControlCharacter(point.Ident))
-      throw EPlanError("waypoint \"" + Shown(point.Ident) +
-                       "\" has a control character in its ident");
-    if (HasControlCharacter(point.Airway))
-      throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
-                       " has a control character");
-  }
+  if (point.Kind != "A") CheckWrittenTexts(point);
   const std::string position = Value(entry.Node.child("WorldPosition"));
   if (position.empty()) {
     // A user point is only where the plan says it is.
