@@ -244,56 +244,54 @@ std::string LineAt(TFile& file, std::uint64_t at) {
   return line;
 }
 
-// An index of a file's lines by a key, in the file's order within one key: chains of a hash.
+// An index of a file's lines by a key: a hash whose chains run from the line added last, with a
+// table small enough to stay in the cache while it is made.
 class TKeyIndex {
  public:
-  void Add(std::uint64_t key, std::uint64_t at) {
+  // Room for about count lines without growing the table.
+  void Reserve(std::size_t count) {
+    Entries.reserve(count);
+    while ((std::size_t{4} << Bits) < count) ++Bits;
+  }
+  void Add(std::uint64_t key, std::uint32_t at) {
+    if (Heads.empty()) Heads.assign(std::size_t{1} << Bits, 0);
     Entries.push_back({key, at, 0});
-    const std::uint32_t number = static_cast<std::uint32_t>(Entries.size());  // from 1
-    if (Heads.empty()) Heads.assign(std::size_t{1} << 16, Tail{0, 0});
-    Tail& bucket = Heads[Bucket(key)];
-    if (bucket.Last != 0)
-      Entries[bucket.Last - 1].Next = number;
-    else
-      bucket.First = number;
-    bucket.Last = number;
-    if (Entries.size() > 2 * Heads.size()) Rehash();
+    Link(static_cast<std::uint32_t>(Entries.size()));
+    if (Entries.size() > 8 * Heads.size()) {
+      Bits += 2;
+      Heads.assign(std::size_t{1} << Bits, 0);
+      for (std::uint32_t i = 1; i <= Entries.size(); ++i) Link(i);
+    }
   }
   // The offsets of key's lines, in the order added.
-  template <class TEach>
-  void ForEach(std::uint64_t key, TEach&& each) const {
-    if (Heads.empty()) return;
-    for (std::uint32_t i = Heads[Bucket(key)].First; i != 0; i = Entries[i - 1].Next)
-      if (Entries[i - 1].Key == key) each(Entries[i - 1].At);
+  std::vector<std::uint32_t> Find(std::uint64_t key) const {
+    std::vector<std::uint32_t> found;
+    if (Heads.empty()) return found;
+    for (std::uint32_t i = Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
+      if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].At);
+    std::reverse(found.begin(), found.end());
+    return found;
   }
-  void Reserve(std::size_t count) { Entries.reserve(count); }
 
  private:
   struct Entry {
     std::uint64_t Key;
-    std::uint64_t At;
-    std::uint32_t Next;  // the next entry of the bucket, from 1; 0 at the end
+    std::uint32_t At;
+    std::uint32_t Next;  // the entry added before it in its bucket, from 1; 0 for none
   };
-  struct Tail {
-    std::uint32_t First, Last;
-  };
+  // The top bits of the key times a large odd number: they depend on every byte of the ident.
   std::size_t Bucket(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (Heads.size() - 1);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
   }
-  void Rehash() {
-    Heads.assign(Heads.size() * 4, Tail{0, 0});
-    for (std::uint32_t i = 1; i <= Entries.size(); ++i) {
-      Entries[i - 1].Next = 0;
-      Tail& bucket = Heads[Bucket(Entries[i - 1].Key)];
-      if (bucket.Last != 0)
-        Entries[bucket.Last - 1].Next = i;
-      else
-        bucket.First = i;
-      bucket.Last = i;
-    }
+  // Entry number (from 1) at the head of its bucket's chain.
+  void Link(std::uint32_t number) {
+    std::uint32_t& head = Heads[Bucket(Entries[number - 1].Key)];
+    Entries[number - 1].Next = head;
+    head = number;
   }
+  unsigned Bits = 10;
   std::vector<Entry> Entries;
-  std::vector<Tail> Heads;
+  std::vector<std::uint32_t> Heads;
 };
 
 // earth_fix.dat or earth_nav.dat: an index of its points' lines by ident, made in one pass; a
@@ -324,7 +322,7 @@ struct TPointFile {
       }
       if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
                   : count == 3)
-        Index.Add(KeyOf(fields[count - 1]), at);
+        Index.Add(KeyOf(fields[count - 1]), static_cast<std::uint32_t>(at));
     };
     Index.Reserve(static_cast<std::size_t>(TFile(Path).Size() / (Navaids ? 60 : 40)));
     std::unique_ptr<TFile> whole;
@@ -353,11 +351,11 @@ struct TPointFile {
             char* buffer) {
     Load(buffer);
     TXPlanePoint point;
-    Index.ForEach(KeyOf(ident), [&](std::uint64_t at) {
+    for (const std::uint32_t at : Index.Find(KeyOf(ident))) {
       if (!Lines) Lines = std::make_unique<TFile>(Path);
       const std::string line = LineAt(*Lines, at);
-      if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) return;
-      if (point.Kind != kind || !SameTextAscii(point.Ident, ident)) return;
+      if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) continue;
+      if (point.Kind != kind || !SameTextAscii(point.Ident, ident)) continue;
       TNavCandidate& c = found.emplace_back();
       c.Ident.assign(point.Ident);
       c.Region.assign(point.Region);
@@ -366,7 +364,7 @@ struct TPointFile {
       c.LongitudeText.assign(point.Longitude);
       ReadXPlaneDegrees(point.Latitude, true, c.Latitude);
       ReadXPlaneDegrees(point.Longitude, false, c.Longitude);
-    });
+    }
   }
 };
 
@@ -443,6 +441,10 @@ class TXPlaneSource : public TNavSource {
         if (size > 0) Starts.Lines(data, size, at, file);
         return true;
       };
+      // Room for an airport in every 2 KB without moving them (X-Plane's has one in 8 KB).
+      const std::size_t room = Starts.Starts.size() + TFile(path).Size() / 2048 + 16;
+      if (room > Starts.Starts.capacity())
+        Starts.Starts.reserve(std::max(room, 2 * Starts.Starts.capacity()));
       const std::uint64_t size = ForEachLines(path, Buffer(), lines, [](std::uint64_t) {}, kLargestFile);
       Starts.Starts.push_back({size, file, std::string()});
     }
