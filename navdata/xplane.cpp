@@ -468,6 +468,15 @@ class TXPlaneSource : public TNavSource {
     TAirportLines lines([&](TAirportLines::TAirport& a) {
       if (!airport) airport = std::move(a);
     });
+    // A file that cannot be read again leaves the airport unknown, for the next look-up to try.
+    struct TForget {
+      std::unordered_map<std::uint32_t, std::optional<TAirportLines::TAirport>>& Parsed;
+      std::uint32_t Number;
+      bool Done = false;
+      ~TForget() {
+        if (!Done) Parsed.erase(Number);
+      }
+    } forget{Parsed, number};
     ForEachLines(
         AptPaths[start.File], Buffer(),
         [&](const char* data, std::size_t size, std::uint64_t) {
@@ -480,6 +489,7 @@ class TXPlaneSource : public TNavSource {
         },
         [](std::uint64_t) {}, kLargestFile, start.At, Starts.Starts[number + 1].At);
     lines.Finish();
+    forget.Done = true;
     return airport ? &*airport : nullptr;
   }
 
