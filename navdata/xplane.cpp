@@ -204,17 +204,6 @@ THeader ReadHeader(const std::string& path, const char* name, int lowest, int hi
   throw ENavDataError(path + " is not X-Plane's " + name);
 }
 
-// An ident's first eight letters, upper-cased, as one number: the index's key.
-std::uint64_t KeyOf(std::string_view ident) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    char c = i < ident.size() ? ident[i] : '\0';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key = key << 8 | static_cast<unsigned char>(c);
-  }
-  return key;
-}
-
 struct TKeyed {
   std::uint64_t Key;
   std::uint32_t At;
@@ -226,7 +215,7 @@ struct TKeyed {
 // The entries of a sorted index whose key is ident's.
 std::pair<std::vector<TKeyed>::const_iterator, std::vector<TKeyed>::const_iterator> Keyed(
     const std::vector<TKeyed>& index, std::string_view ident) {
-  const std::uint64_t key = KeyOf(ident);
+  const std::uint64_t key = XPlaneKey(ident);
   return std::equal_range(index.begin(), index.end(), TKeyed{key, 0},
                           [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
 }
@@ -322,7 +311,7 @@ struct TPointFile {
       }
       if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
                   : count == 3)
-        Index.Add(KeyOf(fields[count - 1]), static_cast<std::uint32_t>(at));
+        Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
     };
     Index.Reserve(static_cast<std::size_t>(TFile(Path).Size() / (Navaids ? 60 : 40)));
     std::unique_ptr<TFile> whole;
@@ -351,7 +340,7 @@ struct TPointFile {
             char* buffer) {
     Load(buffer);
     TXPlanePoint point;
-    for (const std::uint32_t at : Index.Find(KeyOf(ident))) {
+    for (const std::uint32_t at : Index.Find(XPlaneKey(ident))) {
       if (!Lines) Lines = std::make_unique<TFile>(Path);
       const std::string line = LineAt(*Lines, at);
       if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) continue;
@@ -446,14 +435,14 @@ class TXPlaneSource : public TNavSource {
       if (room > Starts.Starts.capacity())
         Starts.Starts.reserve(std::max(room, 2 * Starts.Starts.capacity()));
       const std::uint64_t size = ForEachLines(path, Buffer(), lines, [](std::uint64_t) {}, kLargestFile);
-      Starts.Starts.push_back({size, file, std::string()});
+      Starts.Starts.push_back({size, 0, file});
     }
     IdentIndex.reserve(Starts.Starts.size());
     for (std::uint32_t i = 0; i < Starts.Starts.size(); ++i)
-      if (!Starts.Starts[i].Ident.empty()) IdentIndex.push_back({KeyOf(Starts.Starts[i].Ident), i});
+      if (Starts.Starts[i].Ident != 0) IdentIndex.push_back({Starts.Starts[i].Ident, i});
     std::sort(IdentIndex.begin(), IdentIndex.end());
     IcaoIndex.reserve(Starts.Icaos.size());
-    for (const auto& [start, icao] : Starts.Icaos) IcaoIndex.push_back({KeyOf(icao), start});
+    for (const auto& [start, icao] : Starts.Icaos) IcaoIndex.push_back({icao, start});
     std::sort(IcaoIndex.begin(), IcaoIndex.end());
   }
 
@@ -464,7 +453,7 @@ class TXPlaneSource : public TNavSource {
     if (known != Parsed.end()) return known->second ? &*known->second : nullptr;
     std::optional<TAirportLines::TAirport>& airport = Parsed[number];
     const TAirportStarts::TStart& start = Starts.Starts[number];
-    if (start.Ident.empty()) return nullptr;
+    if (start.Ident == 0) return nullptr;
     TAirportLines lines([&](TAirportLines::TAirport& a) {
       if (!airport) airport = std::move(a);
     });

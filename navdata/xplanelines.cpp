@@ -142,6 +142,15 @@ bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
   return true;
 }
 
+std::uint64_t XPlaneKey(std::string_view ident) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const char c = i < ident.size() ? UpperAscii(ident[i]) : '\0';
+    key = key << 8 | static_cast<unsigned char>(c);
+  }
+  return key;
+}
+
 std::string_view XPlaneRow(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size() && IsBlank(line[at])) ++at;
@@ -232,13 +241,11 @@ void TAirportStarts::Lines(const char* data, std::size_t size, std::uint64_t at,
     const std::string_view row = XPlaneRow(line);
     if (row == "1" || row == "16" || row == "17") {
       // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-      TStart& s = Starts.emplace_back();
-      s.At = at + start;
-      s.File = file;
-      if (SplitFields(line, f, 5) == 5 && f[4].size() <= 16) s.Ident.assign(f[4]);
-    } else if (row == "1302" && !Starts.empty() && !Starts.back().Ident.empty() &&
+      const bool opens = SplitFields(line, f, 5) == 5 && f[4].size() <= 16;
+      Starts.push_back({at + start, opens ? XPlaneKey(f[4]) : 0, file});
+    } else if (row == "1302" && !Starts.empty() && Starts.back().Ident != 0 &&
                SplitFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
-      Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), std::string(f[2]));
+      Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), XPlaneKey(f[2]));
     }
   }
 }

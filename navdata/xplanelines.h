@@ -41,6 +41,10 @@ std::string_view FirstField(std::string_view line);
 // fraction; within 90 (latitude) or 180 degrees. value receives the number.
 bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value);
 
+// An ident's first eight bytes, upper-cased, as one number (0 for an empty ident, never for
+// another ident made of fields): the key the files are indexed by.
+std::uint64_t XPlaneKey(std::string_view ident);
+
 // The row code of an apt.dat line: its first field when that is one to four digits, else empty.
 // Blanks may come first.
 std::string_view XPlaneRow(std::string_view line);
@@ -61,12 +65,12 @@ void FindAirportLineStartsScalar(const char* data, std::size_t size,
 // start to the next start of its file; the caller adds a start without ident at each file's end.
 struct TAirportStarts {
   struct TStart {
-    std::uint64_t At = 0;  // the line's offset in its file
-    std::uint32_t File = 0;
-    std::string Ident;  // empty for a row that opens no airport
+    std::uint64_t At;     // the line's offset in its file
+    std::uint64_t Ident;  // XPlaneKey of the ident; 0 for a row that opens no airport
+    std::uint32_t File;
   };
   std::vector<TStart> Starts;
-  std::vector<std::pair<std::uint32_t, std::string>> Icaos;  // a start's index, a code
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> Icaos;  // a start's index, a code's key
   std::vector<std::size_t> Found;                              // scratch for the line starts
   // The complete lines of data[0, size) (the last may lack its '\n' at the file's end), which
   // lie at offset at of file.
