@@ -20,5 +20,8 @@ void UseBinaryStdio() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// Windows gives a process large pages only with a privilege users do not hold.
+void PrepareMemoryForPlan(std::size_t) {}
+
 
 }  // namespace skarvel

@@ -235,6 +235,7 @@ int ConvertStandardStreams(const TOptions& options) {
       if (std::fseek(stdin, at, SEEK_SET) == 0 && end >= at)
         size = static_cast<std::size_t>(end - at);
     }
+    if (size != kUnknownSize) PrepareMemoryForPlan(size);
     errno = 0;
     int readError = -1;  // errno when reading failed (0 when the C library set none)
     std::string bytes;

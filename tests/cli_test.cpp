@@ -510,6 +510,12 @@ TEST_F(CliTest, DashConvertsStandardInputToStandardOutputByteForByte) {
   const TRun big = Convert(Dir.Path, {"-f", "-"}, longPlan);
   EXPECT_EQ(big.Status, 0);
   EXPECT_EQ(big.Out, kSampleRoute);
+  // The same from a file of megabytes, whose size is known before reading (memory readied for it).
+  for (int i = 0; i < 40000; ++i) longPlan += "comment=" + std::string(40, 'c') + "\r\n";
+  WriteBytes(Dir / "long.pln", longPlan);
+  const TRun file = Convert(Dir.Path, {"-"}, (Dir / "long.pln").string(), TInput::File);
+  EXPECT_EQ(file.Status, 0);
+  EXPECT_EQ(file.Out, kSampleRoute);
 
   const TRun bad = Convert(Dir.Path, {"-"}, "waypoint.0=EDDM\r\n");
   EXPECT_EQ(bad.Status, 1);

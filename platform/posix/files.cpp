@@ -435,8 +435,11 @@ std::vector<TWriteGroup::TOutcome> TWriteGroup::Commit(const TMayReplace& mayRep
   std::vector<TOutcome> outcomes(files.size());
   // One flush for the whole group when it shares one file system: syncfs reports a write
   // error of any file there, so on an error each file is flushed alone to learn whose it is.
+  // A few files (a plan or two dropped on the window) are flushed alone all the same: syncfs
+  // would also wait for whatever other programs have not yet written to that file system.
+  constexpr std::size_t kFlushAllFrom = 8;
   bool flushed = false;
-  if (!files.empty()) {
+  if (files.size() >= kFlushAllFrom) {
     struct stat first {
     }, st{};
     bool oneDevice = ::fstat(files[0].Temp.Get(), &first) == 0;
