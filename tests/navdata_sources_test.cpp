@@ -199,12 +199,16 @@ std::string RandomAirports(std::mt19937& random, bool header) {
   return text;
 }
 
-// What the airports of apt.dat files give, read the plain way: every line, the first placed
-// airport of an ident taken, found by its ident or its ICAO code, in the order read.
-std::vector<std::string> PlainAirports(const std::vector<std::string>& files,
-                                       std::string_view ident) {
-  std::vector<TAirportLines::TAirport> all;
-  TAirportLines lines([&](TAirportLines::TAirport& a) { all.push_back(a); });
+// The airports of apt.dat files read the plain way, every line, each with whether it is the
+// first placed airport of its ident.
+std::vector<std::pair<TAirportLines::TAirport, bool>> PlainAirportList(
+    const std::vector<std::string>& files) {
+  std::vector<std::pair<TAirportLines::TAirport, bool>> all;
+  TAirportLines lines([&](TAirportLines::TAirport& a) {
+    bool first = true;
+    for (const auto& [b, _] : all) first = first && !SameTextAscii(b.Ident, a.Ident);
+    all.emplace_back(a, first);
+  });
   for (const std::string& text : files) {
     int header = 0;
     for (std::string_view rest = text; !rest.empty();) {
@@ -219,16 +223,20 @@ std::vector<std::string> PlainAirports(const std::vector<std::string>& files,
     }
     lines.Finish();
   }
+  return all;
+}
+
+// What those give for ident: the first placed airport of each ident, found by its ident or its
+// ICAO code, in the order read.
+std::vector<std::string> PlainAirports(
+    const std::vector<std::pair<TAirportLines::TAirport, bool>>& all, std::string_view ident) {
   std::vector<std::string> found;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    bool first = true;
-    for (std::size_t j = 0; j < i; ++j) first = first && !SameTextAscii(all[j].Ident, all[i].Ident);
-    if (first && (SameTextAscii(all[i].Ident, ident) || SameTextAscii(all[i].Icao, ident))) {
+  for (const auto& [a, first] : all) {
+    if (first && (SameTextAscii(a.Ident, ident) || SameTextAscii(a.Icao, ident))) {
       char position[64];
-      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", all[i].Latitude,
-                    all[i].Longitude, all[i].Elevation);
-      found.push_back(all[i].Ident + " " + all[i].Region + " " + all[i].LatitudeText + " " +
-                      position);
+      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", a.Latitude, a.Longitude,
+                    a.Elevation);
+      found.push_back(a.Ident + " " + a.Region + " " + a.LatitudeText + " " + position);
     }
   }
   return found;
@@ -250,6 +258,8 @@ TEST(XPlaneData, AirportsReadOnlyWhenAskedForAreThoseOfReadingEveryLine) {
     std::string packs = "I\n1000 Version\nSCENERY_PACK_INI\n";
     for (const char* pack : {"Custom Scenery/B/", "Custom Scenery/A/"}) {
       files.push_back(RandomAirports(random, true));
+      // Cut anywhere after the header, as a file still being written.
+      if (random() % 3 == 0) files.back().resize(16 + random() % (files.back().size() - 15));
       write(pack + std::string("Earth nav data/apt.dat"), files.back());
       packs += std::string("SCENERY_PACK ") + pack + "\n";
     }
@@ -267,8 +277,45 @@ TEST(XPlaneData, AirportsReadOnlyWhenAskedForAreThoseOfReadingEveryLine) {
                       c.Elevation);
         found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
       }
-      ASSERT_EQ(found, PlainAirports(files, ident)) << "round " << round << ", " << ident;
+      ASSERT_EQ(found, PlainAirports(PlainAirportList(files), ident))
+          << "round " << round << ", " << ident;
     }
+  }
+}
+
+TEST(XPlaneData, AirportsAcrossTheReadsOfALargeFileAsReadingEveryLine) {
+  // Several MB of airports of their own idents, their lines cut by the ends of reads and of the
+  // buffer, lines of up to 300 KB among them; every airport asked for, by ident and by code.
+  std::mt19937 random(5);
+  std::string text = "A\n1100 Version\n";
+  std::vector<std::string> asked;
+  for (int k = 0; text.size() < (std::size_t{6} << 20); ++k) {
+    const char* end = k % 3 == 0 ? "\r\n" : "\n";
+    asked.push_back("A" + std::to_string(k));
+    text += (k % 5 == 0 ? " 16 " : "1 ") + std::to_string(k) + " 0 0 " + asked.back() + " x" + end;
+    text += "1302 icao_code I" + std::to_string(k % 700) + end;
+    if (k % 7 != 0) text += "1302 datum_lat " + std::to_string(k % 89) + ".5" + end;
+    if (k % 11 != 0) text += "1302 datum_lon " + std::to_string(k % 179) + ".5" + end;
+    text += "100 30 1 0 0.25 1 2 1 02 41.1 -88.2 0 0 2 0 0 0 20 41.2 -88.3" + std::string(end);
+    if (k % 13 == 0) text += std::string("99") + end;
+    for (int l = 0, n = static_cast<int>(random() % 40); l < n; ++l)
+      text += "111 -2.41293283 -50.65265999 -2.41293283 " + std::to_string(l) + end;
+    if (random() % 50 == 0) text += "110 " + std::string(random() % 300000, 'x') + end;
+  }
+  for (int k = 0; k < 700; k += 7) asked.push_back("I" + std::to_string(k));
+  TTempFolder folder;
+  WriteBytes(folder / "apt.dat", text);
+  const auto source = OpenXPlaneData(folder.Path.string());
+  const auto plain = PlainAirportList({text});
+  for (const std::string& ident : asked) {
+    std::vector<std::string> found;
+    for (const TNavCandidate& c : source->Candidates(ident, TNavKind::Airport)) {
+      char position[64];
+      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", c.Latitude, c.Longitude,
+                    c.Elevation);
+      found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
+    }
+    ASSERT_EQ(found, PlainAirports(plain, ident)) << ident;
   }
 }
 
