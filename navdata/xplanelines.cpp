@@ -2,6 +2,11 @@
 #include "navdata/xplanelines.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/text.h"
 
@@ -137,6 +142,114 @@ bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
   return true;
 }
 
+std::uint64_t XPlaneKey(std::string_view ident) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const char c = i < ident.size() ? UpperAscii(ident[i]) : '\0';
+    key = key << 8 | static_cast<unsigned char>(c);
+  }
+  return key;
+}
+
+std::string_view XPlaneRow(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  const std::size_t start = at;
+  while (at < line.size() && at - start < 5 && IsDigit(line[at])) ++at;
+  if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return {};
+  return line.substr(start, at - start);
+}
+
+namespace {
+
+// Whether the line at data[at] (at below size) may be a row 1, 16, 17 or 1302.
+bool MayBeAirportLine(const char* data, std::size_t size, std::size_t at) {
+  const unsigned char first = static_cast<unsigned char>(data[at]);
+  if (first <= 32) return true;
+  if (first != '1') return false;
+  if (at + 1 == size) return true;
+  const unsigned char second = static_cast<unsigned char>(data[at + 1]);
+  return second <= 32 || second == '3' || second == '6' || second == '7';
+}
+
+// The line starts after the line ends at data[from, size - 1), as the scalar twin finds them.
+void FindScalar(const char* data, std::size_t size, std::size_t from,
+                std::vector<std::size_t>& starts) {
+  while (from + 1 < size) {
+    const void* end = std::memchr(data + from, '\n', size - 1 - from);
+    if (!end) return;
+    from = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
+    if (MayBeAirportLine(data, size, from)) starts.push_back(from);
+  }
+}
+
+}  // namespace
+
+void FindAirportLineStartsScalar(const char* data, std::size_t size,
+                                 std::vector<std::size_t>& starts) {
+  starts.clear();
+  if (size == 0) return;
+  if (MayBeAirportLine(data, size, 0)) starts.push_back(0);
+  FindScalar(data, size, 0, starts);
+}
+
+void FindAirportLineStarts(const char* data, std::size_t size, std::vector<std::size_t>& starts) {
+#if defined(__SSE2__)
+  starts.clear();
+  if (size == 0) return;
+  if (MayBeAirportLine(data, size, 0)) starts.push_back(0);
+  // Each step looks at the line ends of data[i, i + 16) and the two bytes after each.
+  const __m128i newline = _mm_set1_epi8('\n'), one = _mm_set1_epi8('1');
+  const __m128i blank = _mm_set1_epi8(32), three = _mm_set1_epi8('3');
+  const __m128i six = _mm_set1_epi8('6'), seven = _mm_set1_epi8('7');
+  std::size_t i = 0;
+  for (; i + 18 <= size; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 2));
+    const __m128i ends = _mm_cmpeq_epi8(v0, newline);
+    // A byte up to 32: the unsigned maximum with 32 is 32.
+    const __m128i low1 = _mm_cmpeq_epi8(_mm_max_epu8(v1, blank), blank);
+    const __m128i low2 = _mm_cmpeq_epi8(_mm_max_epu8(v2, blank), blank);
+    const __m128i second = _mm_or_si128(
+        _mm_or_si128(low2, _mm_cmpeq_epi8(v2, three)),
+        _mm_or_si128(_mm_cmpeq_epi8(v2, six), _mm_cmpeq_epi8(v2, seven)));
+    const __m128i may =
+        _mm_or_si128(low1, _mm_and_si128(_mm_cmpeq_epi8(v1, one), second));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, may)));
+    while (mask != 0) {
+      starts.push_back(i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1);
+      mask &= mask - 1;
+    }
+  }
+  FindScalar(data, size, i, starts);  // the line ends of the last 17 bytes at most
+#else
+  FindAirportLineStartsScalar(data, size, starts);
+#endif
+}
+
+void TAirportStarts::Lines(const char* data, std::size_t size, std::uint64_t at,
+                           std::uint32_t file) {
+  FindAirportLineStarts(data, size, Found);
+  std::string_view f[5];
+  for (const std::size_t start : Found) {
+    const void* end = std::memchr(data + start, '\n', size - start);
+    const std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - (data + start))
+            : size - start;
+    const std::string_view line(data + start, length);
+    const std::string_view row = XPlaneRow(line);
+    if (row == "1" || row == "16" || row == "17") {
+      // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
+      const bool opens = SplitFields(line, f, 5) == 5 && f[4].size() <= 16;
+      Starts.push_back({at + start, opens ? XPlaneKey(f[4]) : 0, file});
+    } else if (row == "1302" && !Starts.empty() && Starts.back().Ident != 0 &&
+               SplitFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
+      Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), XPlaneKey(f[2]));
+    }
+  }
+}
+
 void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, int priority) {
   if (priority < RunwayPriority) return;
   const double length = DistanceMiles(lat1, lon1, lat2, lon2);
@@ -152,27 +265,8 @@ void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, i
 
 void TAirportLines::Line(std::string_view line) {
   // Most lines of an apt.dat draw taxiways and pavement: their row code alone sends them away.
-  std::size_t at = 0;
-  while (at < line.size() && IsBlank(line[at])) ++at;
-  unsigned code = 0;
-  const std::size_t start = at;
-  while (at < line.size() && at - start < 5 && IsDigit(line[at]))
-    code = code * 10 + static_cast<unsigned>(line[at++] - '0');
-  if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return;
-  switch (code) {
-    case 1:
-    case 16:
-    case 17:
-    case 99:
-    case 100:
-    case 101:
-    case 102:
-    case 1302:
-      break;
-    default:
-      return;
-  }
-  const std::string_view row = line.substr(start, at - start);
+  const std::string_view row = XPlaneRow(line);
+  if (row.empty()) return;
   if (row == "1" || row == "16" || row == "17") {
     Finish();
     std::string_view f[5];

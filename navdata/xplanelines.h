@@ -2,9 +2,11 @@
 // untrusted text: any bytes, any length; a line that is not understood holds no point.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/navdata.h"
 
@@ -38,6 +40,42 @@ std::string_view FirstField(std::string_view line);
 // True for decimal degrees as X-Plane writes them: an optional sign, digits, an optional
 // fraction; within 90 (latitude) or 180 degrees. value receives the number.
 bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value);
+
+// An ident's first eight bytes, upper-cased, as one number (0 for an empty ident, never for
+// another ident made of fields): the key the files are indexed by.
+std::uint64_t XPlaneKey(std::string_view ident);
+
+// The row code of an apt.dat line: its first field when that is one to four digits, else empty.
+// Blanks may come first.
+std::string_view XPlaneRow(std::string_view line);
+
+// The line starts of data[0, size) that may open an airport (rows 1, 16, 17) or give its ICAO
+// code (row 1302), ascending, into starts (cleared first): offset 0 and every offset after a
+// '\n', below size, whose line starts with a byte up to 32 (blanks, CR, control bytes) or with
+// "1" followed by the end of data, a byte up to 32, '3', '6' or '7'. A superset of those lines,
+// which the caller reads with XPlaneRow. With SSE2, 16 line ends at a time; the scalar twin
+// gives the same offsets.
+void FindAirportLineStarts(const char* data, std::size_t size, std::vector<std::size_t>& starts);
+void FindAirportLineStartsScalar(const char* data, std::size_t size,
+                                 std::vector<std::size_t>& starts);
+
+// Where the airports of apt.dat files start, found without reading each line: every row 1, 16
+// or 17 (those that open no airport, too, as they end the one before) and the ICAO codes
+// (row 1302 icao_code) that follow an airport that opens. The lines of one airport run from its
+// start to the next start of its file; the caller adds a start without ident at each file's end.
+struct TAirportStarts {
+  struct TStart {
+    std::uint64_t At;     // the line's offset in its file
+    std::uint64_t Ident;  // XPlaneKey of the ident; 0 for a row that opens no airport
+    std::uint32_t File;
+  };
+  std::vector<TStart> Starts;
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> Icaos;  // a start's index, a code's key
+  std::vector<std::size_t> Found;                              // scratch for the line starts
+  // The complete lines of data[0, size) (the last may lack its '\n' at the file's end), which
+  // lie at offset at of file.
+  void Lines(const char* data, std::size_t size, std::uint64_t at, std::uint32_t file);
+};
 
 // The airports of apt.dat files, fed one line at a time. Each airport (rows 1, 16 and 17) is
 // handed to the consumer when the next one starts and at Finish: its ident, its ICAO code (row

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "core/errors.h"
 #include "core/plan.h"
+#include "core/text.h"
 #include "line_text.h"
 #include "navdata/sources.h"
 #include "navdata/xplane.h"
@@ -124,6 +126,238 @@ std::vector<std::string> Found(TNavSource& source, const char* ident, TNavKind k
 }
 
 using Lines = std::vector<std::string>;
+
+// The line starts FindAirportLineStarts must give, byte by byte.
+std::vector<std::size_t> MayStartAirports(const std::string& data) {
+  std::vector<std::size_t> starts;
+  for (std::size_t q = 0; q < data.size(); ++q) {
+    if (q > 0 && data[q - 1] != '\n') continue;
+    const unsigned char first = data[q];
+    const unsigned char second = q + 1 < data.size() ? data[q + 1] : 0;
+    if (first <= 32 || (first == '1' && (second <= 32 || second == '3' || second == '6' ||
+                                         second == '7')))
+      starts.push_back(q);
+  }
+  return starts;
+}
+
+TEST(XPlaneLines, AirportLineStartsOfBothScannersAtEveryPlaceOfA16ByteStep) {
+  std::vector<std::string> cases = {"", "1", "\n", "\n\n", "1 ", "\n1", "\n16", "\n1302 x\n",
+                                    "99\r\n1\r\n \t17 a\r\n\r\n110 x\n120\n16\n"};
+  // Each pattern at each offset around the ends of 16-byte steps and of the data.
+  for (const char* pattern : {"\n1 ", "\n16", "\n17", "\n13", "\n\t", "\n\r", "\n10", "\n1"}) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string data(at, 'x');
+      cases.push_back(data + pattern);
+      cases.push_back(data + pattern + std::string(40 - at, 'y'));
+    }
+  }
+  std::mt19937 random(7);
+  const char bytes[] = "\n\n\n1111367 \t\rx0\x01\xff";
+  for (int i = 0; i < 2000; ++i) {
+    std::string data(random() % 300, ' ');
+    for (char& c : data) c = bytes[random() % (sizeof bytes - 1)];
+    cases.push_back(data);
+  }
+  std::vector<std::size_t> fast, plain;
+  for (const std::string& data : cases) {
+    FindAirportLineStarts(data.data(), data.size(), fast);
+    FindAirportLineStartsScalar(data.data(), data.size(), plain);
+    const std::vector<std::size_t> expected = MayStartAirports(data);
+    ASSERT_EQ(fast, expected) << data;
+    ASSERT_EQ(plain, expected) << data;
+  }
+}
+
+// A random apt.dat of few idents: airports of rows 1, 16 and 17 with and without positions,
+// ICAO codes (some another airport's ident), "99", lines that open no airport, leading blanks,
+// CR LF, lines of other rows.
+std::string RandomAirports(std::mt19937& random, bool header) {
+  const char* idents[] = {"KAAA", "kaaa", "KBBB", "KAAAX", "KAAAXYZ1", "KAAAXYZ12", "E1", "E2"};
+  auto pick = [&](auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
+  const char* starts[] = {"1", "16", "17", " 1", "\t16", "01", "1x"};
+  const char* ends[] = {"\n", "\r\n"};
+  std::string text = header ? "I\n\n1200 Version\n" : "";
+  for (int a = 0, n = 1 + static_cast<int>(random() % 12); a < n; ++a) {
+    const char* end = pick(ends);
+    text += std::string(pick(starts)) + " " + std::to_string(random() % 900) + " 0 0 " +
+            (random() % 8 == 0 ? "" : pick(idents)) + " Name" + end;
+    for (int l = 0, m = static_cast<int>(random() % 6); l < m; ++l) {
+      switch (random() % 8) {
+        case 0: text += std::string("1302 icao_code ") + pick(idents) + end; break;
+        case 1: text += "1302 datum_lat " + std::to_string(random() % 80) + ".5" + end; break;
+        case 2: text += "1302 datum_lon -" + std::to_string(random() % 170) + ".25" + end; break;
+        case 3: text += "100 30 1 0 0.25 1 2 1 02 41.1 -88.2 0 0 2 0 0 0 20 41.2 -88.3" +
+                        std::string(end); break;
+        case 4: text += std::string("99") + end; break;
+        case 5: text += std::string(end); break;
+        case 6: text += std::string("110 1 0.25 90.00 Taxiway") + end; break;
+        default: text += std::string("  1302 region_code K") + std::to_string(random() % 3) + end;
+      }
+    }
+  }
+  return text;
+}
+
+// The airports of apt.dat files read the plain way, every line, each with whether it is the
+// first placed airport of its ident.
+std::vector<std::pair<TAirportLines::TAirport, bool>> PlainAirportList(
+    const std::vector<std::string>& files) {
+  std::vector<std::pair<TAirportLines::TAirport, bool>> all;
+  TAirportLines lines([&](TAirportLines::TAirport& a) {
+    bool first = true;
+    for (const auto& [b, _] : all) first = first && !SameTextAscii(b.Ident, a.Ident);
+    all.emplace_back(a, first);
+  });
+  for (const std::string& text : files) {
+    int header = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (header < 2) {
+        header += !FirstField(line).empty();
+        continue;
+      }
+      lines.Line(line);
+    }
+    lines.Finish();
+  }
+  return all;
+}
+
+// What those give for ident: the first placed airport of each ident, found by its ident or its
+// ICAO code, in the order read.
+std::vector<std::string> PlainAirports(
+    const std::vector<std::pair<TAirportLines::TAirport, bool>>& all, std::string_view ident) {
+  std::vector<std::string> found;
+  for (const auto& [a, first] : all) {
+    if (first && (SameTextAscii(a.Ident, ident) || SameTextAscii(a.Icao, ident))) {
+      char position[64];
+      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", a.Latitude, a.Longitude,
+                    a.Elevation);
+      found.push_back(a.Ident + " " + a.Region + " " + a.LatitudeText + " " + position);
+    }
+  }
+  return found;
+}
+
+TEST(XPlaneData, AirportsReadOnlyWhenAskedForAreThoseOfReadingEveryLine) {
+  std::mt19937 random(11);
+  TTempFolder folder;
+  const char* asked[] = {"KAAA", "kaaa", "KBBB", "KAAAX", "KAAAXYZ1", "KAAAXYZ12", "KAAAXYZ",
+                         "E1", "E2", "E3"};
+  for (int round = 0; round < 150; ++round) {
+    // An installation of two scenery packs, listed in scenery_packs.ini, and global airports.
+    const fs::path root = folder / std::to_string(round);
+    auto write = [&](const std::string& path, const std::string& bytes) {
+      fs::create_directories((root / path).parent_path());
+      WriteBytes(root / path, bytes);
+    };
+    std::vector<std::string> files;
+    std::string packs = "I\n1000 Version\nSCENERY_PACK_INI\n";
+    for (const char* pack : {"Custom Scenery/B/", "Custom Scenery/A/"}) {
+      files.push_back(RandomAirports(random, true));
+      // Cut anywhere after the header, as a file still being written.
+      if (random() % 3 == 0) files.back().resize(16 + random() % (files.back().size() - 15));
+      write(pack + std::string("Earth nav data/apt.dat"), files.back());
+      packs += std::string("SCENERY_PACK ") + pack + "\n";
+    }
+    files.push_back(RandomAirports(random, round % 2 == 0));
+    if (round % 2 != 0) files.back() = "A\n1100 Version\n" + files.back();
+    write("Global Scenery/Global Airports/Earth nav data/apt.dat", files.back());
+    write("Custom Scenery/scenery_packs.ini", packs);
+    write("Resources/default data/earth_fix.dat", "I\n1100 Version\n99\n");
+    const auto source = OpenXPlaneData(root.string());
+    for (const char* ident : asked) {
+      std::vector<std::string> found;
+      for (const TNavCandidate& c : source->Candidates(ident, TNavKind::Airport)) {
+        char position[64];
+        std::snprintf(position, sizeof position, "%.6f %.6f %.0f", c.Latitude, c.Longitude,
+                      c.Elevation);
+        found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
+      }
+      ASSERT_EQ(found, PlainAirports(PlainAirportList(files), ident))
+          << "round " << round << ", " << ident;
+    }
+  }
+}
+
+TEST(XPlaneData, AirportsAcrossTheReadsOfALargeFileAsReadingEveryLine) {
+  // Several MB of airports of their own idents, their lines cut by the ends of reads and of the
+  // buffer, lines of up to 300 KB among them; every airport asked for, by ident and by code.
+  std::mt19937 random(5);
+  std::string text = "A\n1100 Version\n";
+  std::vector<std::string> asked;
+  for (int k = 0; text.size() < (std::size_t{6} << 20); ++k) {
+    const char* end = k % 3 == 0 ? "\r\n" : "\n";
+    asked.push_back("A" + std::to_string(k));
+    text += (k % 5 == 0 ? " 16 " : "1 ") + std::to_string(k) + " 0 0 " + asked.back() + " x" + end;
+    text += "1302 icao_code I" + std::to_string(k % 700) + end;
+    if (k % 7 != 0) text += "1302 datum_lat " + std::to_string(k % 89) + ".5" + end;
+    if (k % 11 != 0) text += "1302 datum_lon " + std::to_string(k % 179) + ".5" + end;
+    text += "100 30 1 0 0.25 1 2 1 02 41.1 -88.2 0 0 2 0 0 0 20 41.2 -88.3" + std::string(end);
+    if (k % 13 == 0) text += std::string("99") + end;
+    for (int l = 0, n = static_cast<int>(random() % 40); l < n; ++l)
+      text += "111 -2.41293283 -50.65265999 -2.41293283 " + std::to_string(l) + end;
+    if (random() % 50 == 0) text += "110 " + std::string(random() % 300000, 'x') + end;
+  }
+  for (int k = 0; k < 700; k += 7) asked.push_back("I" + std::to_string(k));
+  TTempFolder folder;
+  WriteBytes(folder / "apt.dat", text);
+  const auto source = OpenXPlaneData(folder.Path.string());
+  const auto plain = PlainAirportList({text});
+  for (const std::string& ident : asked) {
+    std::vector<std::string> found;
+    for (const TNavCandidate& c : source->Candidates(ident, TNavKind::Airport)) {
+      char position[64];
+      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", c.Latitude, c.Longitude,
+                    c.Elevation);
+      found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
+    }
+    ASSERT_EQ(found, PlainAirports(plain, ident)) << ident;
+  }
+}
+
+TEST(XPlaneData, LinesOfAMegabyteOrMoreAsBefore) {
+  // Such a line of apt.dat is passed over, an airport's start too (KAAA takes KBBB's datum);
+  // one of earth_fix.dat is read.
+  TTempFolder folder;
+  const std::string wide(std::size_t{1} << 20, ' ');
+  WriteBytes(folder / "apt.dat", "A\n1100 Version\n1 5 0 0 KAAA x\n1302 datum_lat 41\n"
+                                 "1302 datum_lon -88" + wide + "\n1302 datum_lon -87\n"
+                                 "1 5 0 0 KBBB" + wide + "\n1302 datum_lat 1\n"
+                                 "1302 datum_lon 2\n");
+  WriteBytes(folder / "earth_fix.dat", "I\n1100 Version\n40.5 -89.5 MEDAN ENRT K5 2" + wide +
+                                           "x\n41.5 -88.5 MEDAN ENRT K4\n99\n");
+  const auto source = OpenXPlaneData(folder.Path.string());
+  EXPECT_EQ(Found(*source, "KAAA", TNavKind::Airport), Lines{"KAAA  1 1.0000 2.0000 5"});
+  EXPECT_EQ(Found(*source, "KBBB", TNavKind::Airport), Lines{});
+  EXPECT_EQ(Found(*source, "MEDAN", TNavKind::Intersection),
+            (Lines{"MEDAN K5 40.5 40.5000 -89.5000 0", "MEDAN K4 41.5 41.5000 -88.5000 0"}));
+}
+
+TEST(XPlaneData, FixesOfOneIdentInTheFileOrderAmongThousands) {
+  TTempFolder folder;
+  std::string text = "I\n1100 Version - data cycle 2401\n";
+  std::mt19937 random(3);
+  std::vector<std::string> medan;
+  for (int i = 0; i < 300000; ++i) {
+    const bool asked = random() % 1000 == 0;
+    const std::string lat = std::to_string(i % 90) + "." + std::to_string(i);
+    text += lat + " 10.5 " + (asked ? "medan" : "F" + std::to_string(random() % 200000)) +
+            " ENRT K1\n";
+    if (asked) medan.push_back("medan K1 " + lat);
+  }
+  WriteBytes(folder / "earth_fix.dat", text + "99\n1.0 1.0 MEDAN ENRT K9\n");
+  const auto source = OpenXPlaneData(folder.Path.string());
+  std::vector<std::string> found;
+  for (const TNavCandidate& c : source->Candidates("MEDAN", TNavKind::Intersection))
+    found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText);
+  EXPECT_EQ(found, medan);
+  EXPECT_EQ(source->Candidates("F1", TNavKind::Intersection).empty(),
+            text.find(" F1 ENRT") == std::string::npos);
+}
 
 TEST(XPlaneData, CustomDataWhenComplete_SceneryPacksInTheirOrder) {
   const auto source = OpenXPlaneData(kXPlane);
