@@ -22,8 +22,8 @@ bool IsXPlaneFolder(const std::string& folder);
 // 11's default apt.dat, the first of an ident taken. Each file is read once, in one pass, the
 // first time its kind is asked for, and indexed by ident (apt.dat by where each airport starts
 // and its ICAO code; an airport's own lines are read again when it is asked for); the data's
-// version (X-Plane 11 or 12 formats) and cycle are checked when the source is opened. Throws ENavDataError naming the folder or
-// file and the reason when it cannot be used.
+// version (X-Plane 11 or 12 formats) and cycle are checked when the source is opened. Throws
+// ENavDataError naming the folder or file and the reason when it cannot be used.
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder);
 
 }  // namespace skarvel
