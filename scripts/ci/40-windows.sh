@@ -140,9 +140,20 @@ compare_converter "$product"
 # (byte order), leaving out folders and what matches no plan; a folder stands for its plans.
 convert="$(winpath "$PWD/$product/cli/skarvel-convert.exe")"
 # cmdrun ARGS: the converter with ARGS, as a line of a batch file run by cmd.exe in $tmp/cmd.
+# Wine's cmd.exe now and then fails to start a program at all ("ShellExecuteEx failed: Internal
+# error", seen once in many runs): the converter did not run then, so it is started again.
 cmdrun() {
   printf '@%s %s\r\n' "$convert" "$1" >"$tmp/cmd/run.cmd"
-  (cd "$tmp/cmd" && "$wine" cmd /c run.cmd 2>&1 | tr -d '\r')
+  local said status attempt
+  for attempt in 1 2 3; do
+    status=0
+    said=$(cd "$tmp/cmd" && "$wine" cmd /c run.cmd 2>&1) || status=$?
+    [[ $said == *"ShellExecuteEx failed"* ]] || break
+    echo "40-windows: cmd.exe could not start the converter (try $attempt), once more" >&2
+    sleep 1
+  done
+  [[ -z $said ]] || printf '%s\n' "$said" | tr -d '\r'
+  return "$status"
 }
 mkdir -p "$tmp/cmd/sub" "$tmp/cmd/dir.pln"
 for name in B.pln "a b.PLN" notes.txt sub/c.pln sub/D.Pln; do cp samples/EDDM-LOWW.pln "$tmp/cmd/$name"; done
