@@ -600,7 +600,7 @@ TEST_F(CliTest, LimitsFailFilesNotTheBatch) {
   for (int i = 0; i < 40; ++i) {
     const std::string name = "P" + std::to_string(100 + i);
     WriteBytes(Dir / (name + ".pln"), kSamplePlan);
-    WriteBytes(Dir / "out" / (name + ".rte"), "old");
+    if (i % 2 == 0) WriteBytes(Dir / "out" / (name + ".rte"), "old");  // the others are new
     plans.push_back(name + ".pln");
   }
   Names args{"-f", "-o", "out"};
