@@ -109,7 +109,7 @@ class TBatch {
     for (std::size_t i = 0; i < Grouped.size(); ++i) {
       TEntryReport& report = Reports[Grouped[i].Report];
       const TWriteGroup::TOutcome& outcome = outcomes[i];
-      report.Outcome = outcome.Kept             ? TEntryOutcome::Kept
+      report.Outcome = outcome.Kept            ? TEntryOutcome::Kept
                        : outcome.Error.empty() ? TEntryOutcome::Written
                                                : TEntryOutcome::Failed;
       report.Reason = outcome.Error;
@@ -179,8 +179,7 @@ class TBatch {
 std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, navData))
-      return "fewer than two waypoints";
+    if (!ConvertPlanBytes(std::move(bytes), route, navData)) return "fewer than two waypoints";
   } catch (const EError& e) {
     return e.what();
   }

@@ -23,5 +23,4 @@ void UseBinaryStdio() {
 // Windows gives a process large pages only with a privilege users do not hold.
 void PrepareMemoryForPlan(std::size_t) {}
 
-
 }  // namespace skarvel

@@ -85,16 +85,17 @@ bool ReadCount(std::string_view text, std::size_t& count) {
 TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   const std::size_t expected = hasVia ? 6 : 5;
   if (line.Fields.size() != expected)
-    FailAtLine(line.Number, "a waypoint line has " + std::to_string(expected) + " fields (type ident " +
-                          (hasVia ? "via " : "") + "altitude latitude longitude), this one " +
-                          std::to_string(line.Fields.size()));
+    FailAtLine(line.Number, "a waypoint line has " + std::to_string(expected) +
+                                " fields (type ident " + (hasVia ? "via " : "") +
+                                "altitude latitude longitude), this one " +
+                                std::to_string(line.Fields.size()));
   const std::string_view type = line.Fields[0];
   TWayPoint point;
   point.Ident = std::string(line.Fields[1]);
   std::size_t code = 0;
   if (!ReadCount(type, code))
     FailAtLine(line.Number,
-         "type \"" + Shown(type) + "\" of waypoint " + point.Ident + " is not a number");
+               "type \"" + Shown(type) + "\" of waypoint " + point.Ident + " is not a number");
   switch (code) {
     case 1:
       point.Kind = kAirport;
@@ -113,7 +114,7 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
       break;
     default:
       FailAtLine(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
-                            ", which is none of 1, 2, 3, 11 and 28");
+                                  ", which is none of 1, 2, 3, 11 and 28");
   }
   std::size_t at = 2;
   if (hasVia) {
@@ -123,16 +124,16 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   }
   const std::string_view altitude = line.Fields[at++];
   if (!IsDecimalNumber(altitude))
-    FailAtLine(line.Number,
-         "altitude \"" + Shown(altitude) + "\" of waypoint " + point.Ident + " is not a number");
+    FailAtLine(line.Number, "altitude \"" + Shown(altitude) + "\" of waypoint " + point.Ident +
+                                " is not a number");
   point.Altitude = ReadSingle(altitude);
   const std::string_view latitude = line.Fields[at++], longitude = line.Fields[at++];
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    FailAtLine(line.Number,
-         "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident + " not understood");
+    FailAtLine(line.Number, "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident +
+                                " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    FailAtLine(line.Number,
-         "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident + " not understood");
+    FailAtLine(line.Number, "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident +
+                                " not understood");
   return point;
 }
 
@@ -171,8 +172,8 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
     if (lines.size() < 4 || lines[2].Fields.size() != 1 || lines[3].Fields.size() != 1 ||
         !ReadCount(lines[2].Fields[0], count))
       FailAtLine(lines.size() > 2 ? lines[2].Number : 3,
-           "a version 3 plan has a number, then its count of waypoints less one, on lines of "
-           "their own");
+                 "a version 3 plan has a number, then its count of waypoints less one, on lines of "
+                 "their own");
     if (!ReadCount(lines[3].Fields[0], count))
       FailAtLine(lines[3].Number, "count \"" + Shown(lines[3].Fields[0]) + "\" is not a number");
     ++count;
@@ -180,16 +181,18 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
     next = 4;
   } else {
     for (;; ++next) {
-      if (next == lines.size()) FailAtLine(lines.back().Number, "no NUMENR line before the plan ends");
+      if (next == lines.size())
+        FailAtLine(lines.back().Number, "no NUMENR line before the plan ends");
       const TFmsLine& line = lines[next];
       const std::string_view key = line.Fields[0];
       const std::string_view value = line.Fields.size() > 1 ? line.Fields[1] : std::string_view();
       // A route file starts and ends at airports; DEP and DES name points that are none.
       if (key == "DEP" || key == "DES")
-        FailAtLine(line.Number, std::string(key) + " " + Shown(value) + ": the plan " +
-                              (key == "DEP" ? "starts" : "ends") +
-                              " at a point that is no airport, and a route file needs airports "
-                              "at both ends");
+        FailAtLine(line.Number,
+                   std::string(key) + " " + Shown(value) + ": the plan " +
+                       (key == "DEP" ? "starts" : "ends") +
+                       " at a point that is no airport, and a route file needs airports "
+                       "at both ends");
       if (key == "NUMENR") {
         if (line.Fields.size() != 2 || !ReadCount(value, count))
           FailAtLine(line.Number, "NUMENR is not followed by a count of waypoints");
@@ -203,8 +206,8 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
   const std::size_t found = lines.size() - next;
   if (found != count)
     FailAtLine(countLine, "the plan gives " + std::to_string(count) + " waypoint" +
-                        (count == 1 ? "" : "s") + " here but has " + std::to_string(found) +
-                        " waypoint line" + (found == 1 ? "" : "s"));
+                              (count == 1 ? "" : "s") + " here but has " + std::to_string(found) +
+                              " waypoint line" + (found == 1 ? "" : "s"));
   std::vector<TWayPoint> points;
   points.reserve(found);
   for (std::size_t i = next; i < lines.size(); ++i)

@@ -49,7 +49,7 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, const TKey&
   const char* kind = KindOf(std::get<1>(key));
   if (kind == nullptr)
     FailAtLine(line, "waypoint " + Described(key) +
-                   " is none of AIRPORT, VOR, NDB, INT, INT-VRP and USER WAYPOINT");
+                         " is none of AIRPORT, VOR, NDB, INT, INT-VRP and USER WAYPOINT");
   point.Kind = kind;
   const std::string latitude = TXmlDocument::Value(waypoint.child("lat"));
   const std::string longitude = TXmlDocument::Value(waypoint.child("lon"));
@@ -57,17 +57,17 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, const TKey&
     FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (lat and lon)");
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
     FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
-                   " not understood");
+                         " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
     FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
-                   " not understood");
+                         " not understood");
   // Metres; a point without one stands at 0, as in the other plans.
   const std::string elevation = TXmlDocument::Value(waypoint.child("elevation"));
   if (!elevation.empty()) {
     std::string feet;
     if (!MetresToFeet(elevation, feet))
       FailAtLine(line, "elevation \"" + Shown(elevation) + "\" of waypoint " + Shown(point.Ident) +
-                     " is not a number");
+                           " is not a number");
     point.Altitude = ReadSingle(feet);
   }
   return point;
@@ -131,8 +131,9 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
                TXmlDocument::Value(waypoint.child(name));
       };
       if (!same("lat") || !same("lon") || !same("elevation"))
-        FailAtLine(document.LineOf(waypoint),
-             "waypoint " + Described(key) + " is in the waypoint table twice, in different places");
+        FailAtLine(
+            document.LineOf(waypoint),
+            "waypoint " + Described(key) + " is in the waypoint table twice, in different places");
     }
   }
 
@@ -146,7 +147,7 @@ void ConvertFplPlan(const TXmlDocument& document, TLineList& output) {
     const auto found = waypoints.find(key);
     if (found == waypoints.end())
       FailAtLine(document.LineOf(routePoint),
-           "route point " + Described(key) + " is not in the waypoint table");
+                 "route point " + Described(key) + " is not in the waypoint table");
     points.push_back(ReadPoint(document, found->second, key));
   }
   WritePointRoute(points, output);

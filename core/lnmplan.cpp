@@ -34,10 +34,10 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, std::size_t
   const char* kind = KindOf(type);
   if (kind == nullptr)
     FailAtLine(line, "waypoint " + Shown(point.Ident) +
-                   (type.empty() ? std::string(" has no Type")
-                                 : " has type \"" + Shown(type) +
-                                       "\", which is none of AIRPORT, WAYPOINT, VOR, NDB and "
-                                       "USER"));
+                         (type.empty() ? std::string(" has no Type")
+                                       : " has type \"" + Shown(type) +
+                                             "\", which is none of AIRPORT, WAYPOINT, VOR, NDB and "
+                                             "USER"));
   point.Kind = kind;
   point.Airway = TXmlDocument::Value(waypoint.child("Airway"));  // the airway leading here
 
@@ -48,16 +48,16 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, std::size_t
     FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (Pos Lat and Lon)");
   if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
     FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
-                   " not understood");
+                         " not understood");
   if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
     FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
-                   " not understood");
+                         " not understood");
   // Feet; a point without one stands at 0, as in the other plans.
   const std::string altitude = TXmlDocument::Attribute(pos, "Alt");
   if (!altitude.empty()) {
     if (!IsDecimalNumber(altitude))
       FailAtLine(line, "altitude \"" + Shown(altitude) + "\" of waypoint " + Shown(point.Ident) +
-                     " is not a number");
+                           " is not a number");
     point.Altitude = ReadSingle(altitude);
   }
   return point;

@@ -116,8 +116,7 @@ TEST(ReadPlanFile, TextBeyond256MegabytesFails) {
       "cannot read " + path + ": the plan is larger than 256 MB, more than any flight plan";
   EXPECT_EQ(said.substr(0, message.size()), message) << said;
 #if !defined(__SANITIZE_ADDRESS__)  // which keeps freed blocks for a while
-  EXPECT_LE(std::stoul("0" + said.substr(std::min(said.size(), message.size() + 1))), 272u)
-      << said;
+  EXPECT_LE(std::stoul("0" + said.substr(std::min(said.size(), message.size() + 1))), 272u) << said;
 #endif
 }
 
