@@ -77,46 +77,11 @@ struct TFile {
   std::FILE* Handle;
 };
 
-// Every line of the file, in one pass with a buffer of one chunk; a line longer than the buffer
-// is skipped, as no line of these files is that long.
-template <class TLine>
-void ForEachLine(const std::string& path, TLine&& line) {
-  TFile file(path);
-  std::vector<char> buffer(kChunk);
-  std::size_t kept = 0;
-  bool skipping = false;
-  long long total = 0;
-  for (;;) {
-    const std::size_t got = file.Read(buffer.data() + kept, buffer.size() - kept);
-    if (got == 0) {
-      if (kept > 0 && !skipping) line(std::string_view(buffer.data(), kept));
-      return;
-    }
-    total += static_cast<long long>(got);
-    if (total > kLargestFile) throw ENavDataError(path + " is too large to be navigation data");
-    const std::size_t end = kept + got;
-    std::size_t start = 0, from = kept;
-    while (const void* found = std::memchr(buffer.data() + from, '\n', end - from)) {
-      const std::size_t at =
-          static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
-      if (!skipping) line(std::string_view(buffer.data() + start, at - start));
-      skipping = false;
-      start = from = at + 1;
-    }
-    kept = end - start;
-    if (kept == buffer.size()) {
-      skipping = true;
-      kept = 0;
-    } else if (start > 0) {
-      std::memmove(buffer.data(), buffer.data() + start, kept);
-    }
-  }
-}
-
 // The lines of the file from offset begin to end (a line start, or the file's end), in chunks of
 // whole lines read into buffer (kChunk bytes): lines(data, size, offset) sees each line with its
-// '\n' (the last line of the file may have none). A line of kChunk bytes or more is skipped, as
-// ForEachLine does; longLine(offset) is told where it starts, before the lines after it. lines
+// '\n' (the last line of the file may have none). A line of kChunk bytes or more is skipped (no
+// line of these files is that long); longLine(offset) is told where it starts, before the lines
+// after it. lines
 // returns false to stop. A file of more than limit bytes is refused. Returns the offset reached:
 // the file's size when read to its end.
 template <class TLines, class TLongLine>
@@ -132,8 +97,8 @@ std::uint64_t ForEachLines(const std::string& path, char* buffer, TLines&& lines
   bool skipping = false;
   for (;;) {
     const std::uint64_t left = end - (at + kept);
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::min(kChunk - kept, kRead), left));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::min(kChunk - kept, kRead), left));
     const std::size_t got = want > 0 ? file.Read(buffer + kept, want) : 0;
     if (got == 0) {
       if (kept > 0 && !skipping) lines(buffer, kept, at);
@@ -220,6 +185,37 @@ std::pair<std::vector<TKeyed>::const_iterator, std::vector<TKeyed>::const_iterat
                           [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
 }
 
+// Each line of data[0, size), which lies at offset at of its file, without its '\n', with its
+// offset, to line; until stop is set.
+template <class TLine>
+void SplitLines(const char* data, std::size_t size, std::uint64_t at, TLine&& line,
+                const bool& stop) {
+  const char* const end = data + size;
+  for (const char* p = data; p < end && !stop;) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* const lineEnd = found ? static_cast<const char*>(found) : end;
+    line(std::string_view(p, static_cast<std::size_t>(lineEnd - p)),
+         at + static_cast<std::uint64_t>(p - data));
+    p = lineEnd + 1;
+  }
+}
+
+// Every line of a small file (scenery_packs.ini), in one pass; a line longer than the buffer is
+// skipped, as no line of these files is that long.
+template <class TLine>
+void ForEachLine(const std::string& path, TLine&& line) {
+  const std::unique_ptr<char[]> buffer(new char[kChunk]);
+  const bool never = false;
+  ForEachLines(
+      path, buffer.get(),
+      [&](const char* data, std::size_t size, std::uint64_t at) {
+        SplitLines(
+            data, size, at, [&](std::string_view text, std::uint64_t) { line(text); }, never);
+        return true;
+      },
+      [](std::uint64_t) {}, kLargestFile);
+}
+
 // The line of the file at offset at, up to its '\n' or the file's end.
 std::string LineAt(TFile& file, std::uint64_t at) {
   if (std::fseek(file.Handle, static_cast<long>(at), SEEK_SET) != 0) CannotRead(file.Path, errno);
@@ -227,7 +223,8 @@ std::string LineAt(TFile& file, std::uint64_t at) {
   char part[256];
   while (const std::size_t got = file.Read(part, sizeof part)) {
     const void* end = std::memchr(part, '\n', got);
-    if (end) return line.append(part, static_cast<std::size_t>(static_cast<const char*>(end) - part));
+    if (end)
+      return line.append(part, static_cast<std::size_t>(static_cast<const char*>(end) - part));
     line.append(part, got);
   }
   return line;
@@ -318,14 +315,7 @@ struct TPointFile {
     ForEachLines(
         Path, buffer,
         [&](const char* data, std::size_t size, std::uint64_t at) {
-          const char* const end = data + size;
-          for (const char* p = data; p < end && !done;) {
-            const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-            const char* const stop = found ? static_cast<const char*>(found) : end;
-            line(std::string_view(p, static_cast<std::size_t>(stop - p)),
-                 at + static_cast<std::uint64_t>(p - data));
-            p = stop + 1;
-          }
+          SplitLines(data, size, at, line, done);
           return true;  // read to the end all the same: a file too large is refused
         },
         [&](std::uint64_t at) {  // a line longer than the buffer, read whole
@@ -434,7 +424,8 @@ class TXPlaneSource : public TNavSource {
       const std::size_t room = Starts.Starts.size() + TFile(path).Size() / 2048 + 16;
       if (room > Starts.Starts.capacity())
         Starts.Starts.reserve(std::max(room, 2 * Starts.Starts.capacity()));
-      const std::uint64_t size = ForEachLines(path, Buffer(), lines, [](std::uint64_t) {}, kLargestFile);
+      const std::uint64_t size = ForEachLines(
+          path, Buffer(), lines, [](std::uint64_t) {}, kLargestFile);
       Starts.Starts.push_back({size, 0, file});
     }
     IdentIndex.reserve(Starts.Starts.size());

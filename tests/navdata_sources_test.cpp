@@ -134,16 +134,18 @@ std::vector<std::size_t> MayStartAirports(const std::string& data) {
     if (q > 0 && data[q - 1] != '\n') continue;
     const unsigned char first = data[q];
     const unsigned char second = q + 1 < data.size() ? data[q + 1] : 0;
-    if (first <= 32 || (first == '1' && (second <= 32 || second == '3' || second == '6' ||
-                                         second == '7')))
+    if (first <= 32 ||
+        (first == '1' && (second <= 32 || second == '3' || second == '6' || second == '7')))
       starts.push_back(q);
   }
   return starts;
 }
 
 TEST(XPlaneLines, AirportLineStartsOfBothScannersAtEveryPlaceOfA16ByteStep) {
-  std::vector<std::string> cases = {"", "1", "\n", "\n\n", "1 ", "\n1", "\n16", "\n1302 x\n",
-                                    "99\r\n1\r\n \t17 a\r\n\r\n110 x\n120\n16\n"};
+  std::vector<std::string> cases = {
+      "",     "1",          "\n",
+      "\n\n", "1 ",         "\n1",
+      "\n16", "\n1302 x\n", "99\r\n1\r\n \t17 a\r\n\r\n110 x\n120\n16\n"};
   // Each pattern at each offset around the ends of 16-byte steps and of the data.
   for (const char* pattern : {"\n1 ", "\n16", "\n17", "\n13", "\n\t", "\n\r", "\n10", "\n1"}) {
     for (std::size_t at = 0; at < 40; ++at) {
@@ -184,15 +186,30 @@ std::string RandomAirports(std::mt19937& random, bool header) {
             (random() % 8 == 0 ? "" : pick(idents)) + " Name" + end;
     for (int l = 0, m = static_cast<int>(random() % 6); l < m; ++l) {
       switch (random() % 8) {
-        case 0: text += std::string("1302 icao_code ") + pick(idents) + end; break;
-        case 1: text += "1302 datum_lat " + std::to_string(random() % 80) + ".5" + end; break;
-        case 2: text += "1302 datum_lon -" + std::to_string(random() % 170) + ".25" + end; break;
-        case 3: text += "100 30 1 0 0.25 1 2 1 02 41.1 -88.2 0 0 2 0 0 0 20 41.2 -88.3" +
-                        std::string(end); break;
-        case 4: text += std::string("99") + end; break;
-        case 5: text += std::string(end); break;
-        case 6: text += std::string("110 1 0.25 90.00 Taxiway") + end; break;
-        default: text += std::string("  1302 region_code K") + std::to_string(random() % 3) + end;
+        case 0:
+          text += std::string("1302 icao_code ") + pick(idents) + end;
+          break;
+        case 1:
+          text += "1302 datum_lat " + std::to_string(random() % 80) + ".5" + end;
+          break;
+        case 2:
+          text += "1302 datum_lon -" + std::to_string(random() % 170) + ".25" + end;
+          break;
+        case 3:
+          text +=
+              "100 30 1 0 0.25 1 2 1 02 41.1 -88.2 0 0 2 0 0 0 20 41.2 -88.3" + std::string(end);
+          break;
+        case 4:
+          text += std::string("99") + end;
+          break;
+        case 5:
+          text += std::string(end);
+          break;
+        case 6:
+          text += std::string("110 1 0.25 90.00 Taxiway") + end;
+          break;
+        default:
+          text += std::string("  1302 region_code K") + std::to_string(random() % 3) + end;
       }
     }
   }
@@ -226,6 +243,14 @@ std::vector<std::pair<TAirportLines::TAirport, bool>> PlainAirportList(
   return all;
 }
 
+// An airport as the tests compare it: ident, region, the datum's text and the position.
+template <class TAirportLike>
+std::string AirportText(const TAirportLike& a) {
+  char position[64];
+  std::snprintf(position, sizeof position, "%.6f %.6f %.0f", a.Latitude, a.Longitude, a.Elevation);
+  return a.Ident + " " + a.Region + " " + a.LatitudeText + " " + position;
+}
+
 // What those give for ident: the first placed airport of each ident, found by its ident or its
 // ICAO code, in the order read.
 std::vector<std::string> PlainAirports(
@@ -233,11 +258,17 @@ std::vector<std::string> PlainAirports(
   std::vector<std::string> found;
   for (const auto& [a, first] : all) {
     if (first && (SameTextAscii(a.Ident, ident) || SameTextAscii(a.Icao, ident))) {
-      char position[64];
-      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", a.Latitude, a.Longitude,
-                    a.Elevation);
-      found.push_back(a.Ident + " " + a.Region + " " + a.LatitudeText + " " + position);
+      found.push_back(AirportText(a));
     }
+  }
+  return found;
+}
+
+// The airports source gives for ident, in the words PlainAirports uses.
+std::vector<std::string> AirportsFound(TNavSource& source, const std::string& ident) {
+  std::vector<std::string> found;
+  for (const TNavCandidate& c : source.Candidates(ident, TNavKind::Airport)) {
+    found.push_back(AirportText(c));
   }
   return found;
 }
@@ -245,8 +276,8 @@ std::vector<std::string> PlainAirports(
 TEST(XPlaneData, AirportsReadOnlyWhenAskedForAreThoseOfReadingEveryLine) {
   std::mt19937 random(11);
   TTempFolder folder;
-  const char* asked[] = {"KAAA", "kaaa", "KBBB", "KAAAX", "KAAAXYZ1", "KAAAXYZ12", "KAAAXYZ",
-                         "E1", "E2", "E3"};
+  const char* asked[] = {"KAAA",      "kaaa",    "KBBB", "KAAAX", "KAAAXYZ1",
+                         "KAAAXYZ12", "KAAAXYZ", "E1",   "E2",    "E3"};
   for (int round = 0; round < 150; ++round) {
     // An installation of two scenery packs, listed in scenery_packs.ini, and global airports.
     const fs::path root = folder / std::to_string(round);
@@ -270,14 +301,7 @@ TEST(XPlaneData, AirportsReadOnlyWhenAskedForAreThoseOfReadingEveryLine) {
     write("Resources/default data/earth_fix.dat", "I\n1100 Version\n99\n");
     const auto source = OpenXPlaneData(root.string());
     for (const char* ident : asked) {
-      std::vector<std::string> found;
-      for (const TNavCandidate& c : source->Candidates(ident, TNavKind::Airport)) {
-        char position[64];
-        std::snprintf(position, sizeof position, "%.6f %.6f %.0f", c.Latitude, c.Longitude,
-                      c.Elevation);
-        found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
-      }
-      ASSERT_EQ(found, PlainAirports(PlainAirportList(files), ident))
+      ASSERT_EQ(AirportsFound(*source, ident), PlainAirports(PlainAirportList(files), ident))
           << "round " << round << ", " << ident;
     }
   }
@@ -308,14 +332,7 @@ TEST(XPlaneData, AirportsAcrossTheReadsOfALargeFileAsReadingEveryLine) {
   const auto source = OpenXPlaneData(folder.Path.string());
   const auto plain = PlainAirportList({text});
   for (const std::string& ident : asked) {
-    std::vector<std::string> found;
-    for (const TNavCandidate& c : source->Candidates(ident, TNavKind::Airport)) {
-      char position[64];
-      std::snprintf(position, sizeof position, "%.6f %.6f %.0f", c.Latitude, c.Longitude,
-                    c.Elevation);
-      found.push_back(c.Ident + " " + c.Region + " " + c.LatitudeText + " " + position);
-    }
-    ASSERT_EQ(found, PlainAirports(plain, ident)) << ident;
+    ASSERT_EQ(AirportsFound(*source, ident), PlainAirports(plain, ident)) << ident;
   }
 }
 
@@ -324,10 +341,15 @@ TEST(XPlaneData, LinesOfAMegabyteOrMoreAsBefore) {
   // one of earth_fix.dat is read.
   TTempFolder folder;
   const std::string wide(std::size_t{1} << 20, ' ');
-  WriteBytes(folder / "apt.dat", "A\n1100 Version\n1 5 0 0 KAAA x\n1302 datum_lat 41\n"
-                                 "1302 datum_lon -88" + wide + "\n1302 datum_lon -87\n"
-                                 "1 5 0 0 KBBB" + wide + "\n1302 datum_lat 1\n"
-                                 "1302 datum_lon 2\n");
+  WriteBytes(folder / "apt.dat",
+             "A\n1100 Version\n1 5 0 0 KAAA x\n1302 datum_lat 41\n"
+             "1302 datum_lon -88" +
+                 wide +
+                 "\n1302 datum_lon -87\n"
+                 "1 5 0 0 KBBB" +
+                 wide +
+                 "\n1302 datum_lat 1\n"
+                 "1302 datum_lon 2\n");
   WriteBytes(folder / "earth_fix.dat", "I\n1100 Version\n40.5 -89.5 MEDAN ENRT K5 2" + wide +
                                            "x\n41.5 -88.5 MEDAN ENRT K4\n99\n");
   const auto source = OpenXPlaneData(folder.Path.string());
@@ -345,8 +367,8 @@ TEST(XPlaneData, FixesOfOneIdentInTheFileOrderAmongThousands) {
   for (int i = 0; i < 300000; ++i) {
     const bool asked = random() % 1000 == 0;
     const std::string lat = std::to_string(i % 90) + "." + std::to_string(i);
-    text += lat + " 10.5 " + (asked ? "medan" : "F" + std::to_string(random() % 200000)) +
-            " ENRT K1\n";
+    text +=
+        lat + " 10.5 " + (asked ? "medan" : "F" + std::to_string(random() % 200000)) + " ENRT K1\n";
     if (asked) medan.push_back("medan K1 " + lat);
   }
   WriteBytes(folder / "earth_fix.dat", text + "99\n1.0 1.0 MEDAN ENRT K9\n");
