@@ -98,7 +98,9 @@ mkdir "$tmp/deb"
 cp "$deb" "$tmp/deb/"
 chmod -R a+rX "$tmp"
 if [[ $(id -u) -eq 0 ]]; then
-  said=$(runuser -u nobody -- lintian "$tmp/deb/${deb##*/}" 2>&1) || fail "lintian failed: $said"
+  # Started in the package's folder: the checkout may lie in a folder only root may enter.
+  said=$(cd "$tmp/deb" && runuser -u nobody -- lintian "${deb##*/}" 2>&1) ||
+    fail "lintian failed: $said"
 else
   said=$(lintian "$tmp/deb/${deb##*/}" 2>&1) || fail "lintian failed: $said"
 fi
