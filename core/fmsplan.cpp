@@ -20,11 +20,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Hex2(unsigned byte) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[byte >> 4 & 15], digits[byte & 15]};
-}
-
 // One line of the plan: its number and its fields.
 struct TFmsLine {
   std::size_t Number;
@@ -128,12 +123,7 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
                                 " is not a number");
   point.Altitude = ReadSingle(altitude);
   const std::string_view latitude = line.Fields[at++], longitude = line.Fields[at++];
-  if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    FailAtLine(line.Number, "latitude \"" + Shown(latitude) + "\" of waypoint " + point.Ident +
-                                " not understood");
-  if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    FailAtLine(line.Number, "longitude \"" + Shown(longitude) + "\" of waypoint " + point.Ident +
-                                " not understood");
+  ReadDecimalPosition(line.Number, latitude, longitude, point.Ident, point);
   return point;
 }
 

@@ -55,12 +55,7 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, const TKey&
   const std::string longitude = TXmlDocument::Value(waypoint.child("lon"));
   if (latitude.empty() || longitude.empty())
     FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (lat and lon)");
-  if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
-                         " not understood");
-  if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
-                         " not understood");
+  ReadDecimalPosition(line, latitude, longitude, Shown(point.Ident), point);
   // Metres; a point without one stands at 0, as in the other plans.
   const std::string elevation = TXmlDocument::Value(waypoint.child("elevation"));
   if (!elevation.empty()) {

@@ -46,12 +46,7 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, std::size_t
   const std::string longitude = TXmlDocument::Attribute(pos, "Lon");
   if (latitude.empty() || longitude.empty())
     FailAtLine(line, "waypoint " + Shown(point.Ident) + " has no coordinates (Pos Lat and Lon)");
-  if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
-    FailAtLine(line, "latitude \"" + Shown(latitude) + "\" of waypoint " + Shown(point.Ident) +
-                         " not understood");
-  if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
-    FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + Shown(point.Ident) +
-                         " not understood");
+  ReadDecimalPosition(line, latitude, longitude, Shown(point.Ident), point);
   // Feet; a point without one stands at 0, as in the other plans.
   const std::string altitude = TXmlDocument::Attribute(pos, "Alt");
   if (!altitude.empty()) {

@@ -46,6 +46,16 @@ bool ConvertDecimalCoordinate(std::string_view text, bool latitude, std::string&
   return IsDecimalNumber(text) && ConvertXmlCoordinate(text, latitude, result);
 }
 
+void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::string_view longitude,
+                         const std::string& shownIdent, TWayPoint& point) {
+  if (!ConvertDecimalCoordinate(latitude, true, point.Latitude))
+    FailAtLine(
+        line, "latitude \"" + Shown(latitude) + "\" of waypoint " + shownIdent + " not understood");
+  if (!ConvertDecimalCoordinate(longitude, false, point.Longitude))
+    FailAtLine(line, "longitude \"" + Shown(longitude) + "\" of waypoint " + shownIdent +
+                         " not understood");
+}
+
 void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
   if (points.size() < 2) throw EPlanError("fewer than two waypoints");
   const TWayPoint& departure = points.front();

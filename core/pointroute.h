@@ -26,6 +26,12 @@ bool IsDecimalNumber(std::string_view text);
 // rounded exactly from the text; false when the text is no such number or out of range.
 bool ConvertDecimalCoordinate(std::string_view text, bool latitude, std::string& result);
 
+// The point's latitude and longitude from signed decimal degrees, as ConvertDecimalCoordinate
+// reads them. Throws EPlanError at line ("latitude \"...\" of waypoint IDENT not understood"),
+// with shownIdent as the message names the point.
+void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::string_view longitude,
+                         const std::string& shownIdent, TWayPoint& point);
+
 // Appends the route file's lines for points to output (expected empty), with the same blocks and
 // framing as an XML plan's route: airports between the ends are left out. Throws EPlanError when
 // there are fewer than two points, when the first or last point is no airport (a route file

@@ -334,4 +334,9 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
+std::string Hex2(unsigned byte) {
+  const char* digits = "0123456789ABCDEF";
+  return std::string{digits[byte >> 4 & 15], digits[byte & 15]};
+}
+
 }  // namespace skarvel

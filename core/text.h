@@ -65,6 +65,9 @@ std::string IntToStr(long long n);
 // A text as shown inside a message: at most 60 bytes, control characters as "?".
 std::string Shown(std::string_view text);
 
+// A byte as two upper-case hexadecimal digits ("0A"), as messages name bytes.
+std::string Hex2(unsigned byte);
+
 // True when the text holds a control character (a byte below 32).
 bool HasControlCharacter(std::string_view text);
 

@@ -17,11 +17,6 @@ namespace {
 
 enum class TEncoding { Utf8, Utf16Le, Utf16Be, Windows1252, Latin1 };
 
-std::string Hex2(unsigned byte) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[byte >> 4 & 15], digits[byte & 15]};
-}
-
 void AppendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

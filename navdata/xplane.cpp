@@ -27,14 +27,8 @@ namespace {
 constexpr long long kLargestFile = 2'000'000'000LL;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-std::string Folder(std::string path) {
-  if (!path.empty() && !IsPathSeparator(path.back()) && path.back() != '/')
-    path += kFolderSeparator;
-  return path;
-}
-
 std::string WithoutSeparator(std::string path) {
-  while (path.size() > 1 && (IsPathSeparator(path.back()) || path.back() == '/')) path.pop_back();
+  while (path.size() > 1 && IsSystemSeparator(path.back())) path.pop_back();
   return path;
 }
 
@@ -527,7 +521,7 @@ std::vector<std::string> InstallationAirports(const std::string& root) {
 }  // namespace
 
 bool IsXPlaneFolder(const std::string& folder) {
-  const std::string root = Folder(folder);
+  const std::string root = WithFinalSeparator(folder);
   return HasFile(root, Native("Custom Data/earth_fix.dat").c_str()) ||
          HasFile(root, Native("Resources/default data/earth_fix.dat").c_str()) ||
          HasFile(root, "earth_fix.dat") || HasFile(root, "earth_nav.dat") ||
@@ -535,7 +529,7 @@ bool IsXPlaneFolder(const std::string& folder) {
 }
 
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
-  const std::string root = Folder(folder);
+  const std::string root = WithFinalSeparator(folder);
   std::string data;
   std::vector<std::string> airports;
   const std::string custom = root + Native("Custom Data/");

@@ -17,8 +17,9 @@ namespace {
 // Fields are separated by one or more blanks or tabs; any other byte below 33 counts as one too.
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Up to max fields of line into fields; returns how many there are (at most max).
-std::size_t SplitFields(std::string_view line, std::string_view* fields, std::size_t max) {
+}  // namespace
+
+std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
   std::size_t count = 0, at = 0;
   const std::size_t size = line.size();
   while (count < max) {
@@ -30,6 +31,8 @@ std::size_t SplitFields(std::string_view line, std::string_view* fields, std::si
   }
   return count;
 }
+
+namespace {
 
 // The last field of line, or empty.
 std::string_view LastField(std::string_view line) {
@@ -60,13 +63,9 @@ double ReadDecimal(std::string_view text) {
 
 }  // namespace
 
-std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
-  return SplitFields(line, fields, max);
-}
-
 std::string_view FirstField(std::string_view line) {
   std::string_view field;
-  return SplitFields(line, &field, 1) == 1 ? field : std::string_view();
+  return SplitXPlaneFields(line, &field, 1) == 1 ? field : std::string_view();
 }
 
 bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
@@ -99,7 +98,7 @@ bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
 
 bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle) {
   std::string_view fields[2];
-  if (SplitFields(line, fields, 2) < 1) return false;
+  if (SplitXPlaneFields(line, fields, 2) < 1) return false;
   const std::string_view number = fields[0];
   if (number.empty() || number.size() > 6) return false;
   version = 0;
@@ -119,7 +118,7 @@ bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cyc
 
 bool ReadFixLine(std::string_view line, TXPlanePoint& point) {
   std::string_view f[5];
-  if (SplitFields(line, f, 5) < 5) return false;
+  if (SplitXPlaneFields(line, f, 5) < 5) return false;
   double lat, lon;
   if (!ReadXPlaneDegrees(f[0], true, lat) || !ReadXPlaneDegrees(f[1], false, lon)) return false;
   point = {f[0], f[1], f[2], AirportOf(f[3]), f[4], TNavKind::Intersection};
@@ -128,7 +127,7 @@ bool ReadFixLine(std::string_view line, TXPlanePoint& point) {
 
 bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
   std::string_view f[11];
-  if (SplitFields(line, f, 11) < 11) return false;
+  if (SplitXPlaneFields(line, f, 11) < 11) return false;
   TNavKind kind;
   if (f[0] == "2")
     kind = TNavKind::Ndb;
@@ -211,11 +210,10 @@ void FindAirportLineStarts(const char* data, std::size_t size, std::vector<std::
     // A byte up to 32: the unsigned maximum with 32 is 32.
     const __m128i low1 = _mm_cmpeq_epi8(_mm_max_epu8(v1, blank), blank);
     const __m128i low2 = _mm_cmpeq_epi8(_mm_max_epu8(v2, blank), blank);
-    const __m128i second = _mm_or_si128(
-        _mm_or_si128(low2, _mm_cmpeq_epi8(v2, three)),
-        _mm_or_si128(_mm_cmpeq_epi8(v2, six), _mm_cmpeq_epi8(v2, seven)));
-    const __m128i may =
-        _mm_or_si128(low1, _mm_and_si128(_mm_cmpeq_epi8(v1, one), second));
+    const __m128i second =
+        _mm_or_si128(_mm_or_si128(low2, _mm_cmpeq_epi8(v2, three)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v2, six), _mm_cmpeq_epi8(v2, seven)));
+    const __m128i may = _mm_or_si128(low1, _mm_and_si128(_mm_cmpeq_epi8(v1, one), second));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, may)));
     while (mask != 0) {
       starts.push_back(i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1);
@@ -241,10 +239,10 @@ void TAirportStarts::Lines(const char* data, std::size_t size, std::uint64_t at,
     const std::string_view row = XPlaneRow(line);
     if (row == "1" || row == "16" || row == "17") {
       // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-      const bool opens = SplitFields(line, f, 5) == 5 && f[4].size() <= 16;
+      const bool opens = SplitXPlaneFields(line, f, 5) == 5 && f[4].size() <= 16;
       Starts.push_back({at + start, opens ? XPlaneKey(f[4]) : 0, file});
     } else if (row == "1302" && !Starts.empty() && Starts.back().Ident != 0 &&
-               SplitFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
+               SplitXPlaneFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
       Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), XPlaneKey(f[2]));
     }
   }
@@ -270,7 +268,7 @@ void TAirportLines::Line(std::string_view line) {
   if (row == "1" || row == "16" || row == "17") {
     Finish();
     std::string_view f[5];
-    if (SplitFields(line, f, 5) < 5 || f[4].size() > 16) return;
+    if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return;
     Open = true;
     Current.Ident.assign(f[4]);
     Current.Elevation = ReadDecimal(f[1]);
@@ -279,7 +277,7 @@ void TAirportLines::Line(std::string_view line) {
   if (!Open) return;
   if (row == "1302") {
     std::string_view f[3];
-    if (SplitFields(line, f, 3) < 3 || f[2].size() > 40) return;
+    if (SplitXPlaneFields(line, f, 3) < 3 || f[2].size() > 40) return;
     if (f[1] == "datum_lat")
       DatumLat.assign(f[2]);
     else if (f[1] == "datum_lon")
@@ -292,7 +290,7 @@ void TAirportLines::Line(std::string_view line) {
     // Land runway ends at fields 9/10 and 18/19, water runway ends at 4/5 and 7/8, a helipad at
     // 2/3.
     std::string_view f[20];
-    const std::size_t n = SplitFields(line, f, 20);
+    const std::size_t n = SplitXPlaneFields(line, f, 20);
     const int priority = row == "100" ? 3 : row == "101" ? 2 : 1;
     const std::size_t a = priority == 3 ? 9 : priority == 2 ? 4 : 2;
     const std::size_t b = priority == 3 ? 18 : priority == 2 ? 7 : 2;

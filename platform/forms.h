@@ -259,7 +259,6 @@ class TApplication {
 
   // The application's title: the caption of its error box (and the taskbar name on Windows).
   void SetTitle(const std::string& title);
-  const std::string& GetTitle() const { return Title; }
 
   // Creates a form of type T, stores it in reference as soon as it exists and then runs its
   // OnCreate (errors go to ShowException). The first form created is the main form.

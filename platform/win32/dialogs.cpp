@@ -19,11 +19,7 @@ namespace skarvel {
 namespace {
 
 // The box's owner: the main window while it is shown, so that the box is modal to it.
-HWND Owner() {
-  HWND active = ::GetActiveWindow();
-  if (active) return active;
-  return nullptr;
-}
+HWND Owner() { return ::GetActiveWindow(); }
 
 // A message box with only Yes and No ignores Escape. While the question is open this hook sees
 // the dialog manager's messages and turns Escape into a click on No. It works with every version
@@ -43,10 +39,6 @@ LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
   }
   return ::CallNextHookEx(EscapeHook, code, wParam, lParam);
 }
-
-}  // namespace
-
-namespace {
 
 // A box of our own, for what a MessageBox cannot do: four buttons, or a text taller than the
 // screen (shown in a read-only edit box that scrolls). Laid out in pixels with the message font.
