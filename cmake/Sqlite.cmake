@@ -29,6 +29,11 @@ if(WIN32 OR SKARVEL_BUILD_FUZZERS)
     SQLITE_OMIT_AUTORESET SQLITE_UNTESTABLE)
   # Each function in a section of its own, so that the linker leaves out what nothing calls.
   target_compile_options(skarvel_sqlite PRIVATE -ffunction-sections -fdata-sections -w)
+  # No unwind tables in the program for SQLite's C code (a sixth of skarvel.exe): no exception
+  # passes through it, as its callbacks of ours (the authorizer, the progress handler) throw none.
+  if(WIN32)
+    target_compile_options(skarvel_sqlite PRIVATE -fno-asynchronous-unwind-tables -fno-unwind-tables)
+  endif()
 else()
   find_package(SQLite3 REQUIRED)
   add_library(skarvel_sqlite INTERFACE)
