@@ -99,8 +99,10 @@ std::string Printable(const std::string& text, std::size_t most) {
 
 // Only what reading needs: selecting from tables, reading their columns, the functions of our
 // queries and the pragma that lists a table's columns. Anything else a schema could bring along
-// is refused.
-int Authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
+// is refused. Like Progress, it throws nothing: no exception may pass through SQLite, whose C
+// code has no unwind tables on Windows.
+int Authorize(void*, int action, const char* first, const char* second, const char*,
+              const char*) noexcept {
   switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
@@ -335,7 +337,7 @@ class TLittleNavmapDatabase final : public TNavSource {
   // Each query may run for a limited time only.
   void StartQuery() { Deadline_ = std::chrono::steady_clock::now() + kQueryTime; }
 
-  static int Progress(void* self) {
+  static int Progress(void* self) noexcept {
     return std::chrono::steady_clock::now() > static_cast<TLittleNavmapDatabase*>(self)->Deadline_;
   }
 
