@@ -178,7 +178,11 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
         return take(*c, *sources[i]);
   }
   std::string names;
-  for (const auto& source : sources) names += (names.empty() ? "" : ", ") + source->Name();
+  for (const auto& source : sources) {
+    names += (names.empty() ? "" : ", ") + source->Name();
+    const std::string skipped = source->Skipped();
+    if (!skipped.empty()) names += " (" + skipped + ")";
+  }
   throw ENavDataError(Describe(point, index) + " is in none of: " + names);
 }
 

@@ -39,7 +39,15 @@ class TNavSource {
   // letter case disregarded. Throws EPlanError (or a subclass) with a clear reason when the
   // source cannot be read.
   virtual std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) = 0;
+  // What the source left unread for this batch and why, told with a point it did not find:
+  // "skipped Custom Scenery/KSEA/Earth nav data/apt.dat: not X-Plane's apt.dat". Empty when it
+  // read everything it was asked for.
+  virtual std::string Skipped() const { return {}; }
 };
+
+// More candidates for one ident than any real source holds: a sign of a hostile file, which a
+// source then fails with its reason.
+constexpr std::size_t kMostCandidates = 10000;
 
 // The sources of one batch, in the order they are tried, opened the first time a plan needs
 // one: a batch of plans that carry every position never touches them.
@@ -53,7 +61,6 @@ class TNavData {
   // Opens the sources on the first call. Throws ENavDataError with the opening's reason.
   const std::vector<std::unique_ptr<TNavSource>>& Sources();
   const std::string& Missing() const { return MissingText; }
-  bool Opened() const { return Done; }
 
  private:
   TOpen Open;

@@ -25,8 +25,6 @@ constexpr int kSchemaMajor = 14;
 // How long a read waits for another program's write lock, and how long one query may run.
 constexpr int kBusyMilliseconds = 250;
 constexpr auto kQueryTime = std::chrono::seconds(5);
-// More candidates for one ident than any real database holds: a sign of a hostile file.
-constexpr std::size_t kMaxCandidates = 10000;
 // The longest text or blob a value may be; idents are a few letters.
 constexpr int kMaxLength = 1 << 20;
 
@@ -151,9 +149,9 @@ class TLittleNavmapDatabase final : public TNavSource {
     if (rc == SQLITE_OK) {
       StartQuery();
       while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (result.size() == kMaxCandidates)
+        if (result.size() == kMostCandidates)
           throw EPlanError(FileName_ + " cannot be read: more than " +
-                           std::to_string(kMaxCandidates) + " points named " +
+                           std::to_string(kMostCandidates) + " points named " +
                            Printable(wanted, 20));
         result.push_back(CandidateOf(statement, kind, wanted));
       }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,28 @@ constexpr std::size_t kMostPlanBytes = std::size_t{256} << 20;
 constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 std::string ReadPlanBytes(const std::string& name, std::size_t size,
                           const std::function<std::size_t(char*, std::size_t)>& read);
+
+// A file of outside data (navigation data) open for reading. Only a regular file opens: a FIFO,
+// a device or a socket fails at once, without waiting for a writer ("not a regular file"), and a
+// folder fails with "it is a folder"; opening never blocks. Throws EFileError ("cannot read
+// PATH: REASON") when the file cannot be opened or read.
+class TDataFile {
+ public:
+  explicit TDataFile(const std::string& path);
+  ~TDataFile();
+  TDataFile(const TDataFile&) = delete;
+  TDataFile& operator=(const TDataFile&) = delete;
+  const std::string& Path() const { return Name; }
+  // The file's size in bytes when it was opened.
+  std::uint64_t Size() const { return Bytes; }
+  // Up to size bytes from offset at into into; how many were read, 0 at the end.
+  std::size_t ReadAt(std::uint64_t at, char* into, std::size_t size);
+
+ private:
+  std::string Name;
+  std::uint64_t Bytes = 0;
+  std::intptr_t Handle;  // the side's file descriptor or handle
+};
 
 // What stands at a route file's name, seen with one look before the file is written; what to do
 // about it is the batch's decision.

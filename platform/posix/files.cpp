@@ -312,6 +312,28 @@ std::string ReadPlanFile(const std::string& path) {
                        });
 }
 
+TDataFile::TDataFile(const std::string& path) : Name(path) {
+  // Non-blocking, as for plans: a FIFO without a writer cannot hold the program in open.
+  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) Fail("read", path, errno, false);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
+  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
+  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  Bytes = static_cast<std::uint64_t>(st.st_size);
+  Handle = fd.Release();
+}
+
+TDataFile::~TDataFile() { ::close(static_cast<int>(Handle)); }
+
+std::size_t TDataFile::ReadAt(std::uint64_t at, char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(Handle), into, size, static_cast<off_t>(at));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) Fail("read", Name, errno, false);
+  }
+}
+
 TRouteFileLook LookAtRouteFile(const std::string& path) {
   // Whatever the run then does with the name, what dead runs left in its folder goes.
   RemoveStaleTemporaries(ExtractFilePath(path));

@@ -93,6 +93,7 @@ class THandle {
   THandle& operator=(const THandle&) = delete;
   HANDLE Get() const { return Handle; }
   bool Valid() const { return Handle != INVALID_HANDLE_VALUE; }
+  HANDLE Release() { return std::exchange(Handle, INVALID_HANDLE_VALUE); }
   // Closes now, so that a failure to close can be reported; true on success.
   bool Close() { return ::CloseHandle(std::exchange(Handle, INVALID_HANDLE_VALUE)) != FALSE; }
 
@@ -251,6 +252,43 @@ std::string ReadPlanFile(const std::string& path) {
           Fail("read", path, ::GetLastError(), false);
         return static_cast<std::size_t>(got);
       });
+}
+
+TDataFile::TDataFile(const std::string& path) : Name(path) {
+  // Others may go on reading and writing it: we only read.
+  THandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) {
+    const DWORD error = ::GetLastError();
+    const DWORD attributes = Attributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      throw EFileError("read", path, FaultText(TFileFault::IsFolder));
+    Fail("read", path, error, false);
+  }
+  // A console, a pipe or a device would keep ReadFile waiting or never end.
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
+    throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.Get(), &size)) Fail("read", path, ::GetLastError(), false);
+  Bytes = static_cast<std::uint64_t>(size.QuadPart);
+  Handle = reinterpret_cast<std::intptr_t>(file.Release());
+}
+
+TDataFile::~TDataFile() { ::CloseHandle(reinterpret_cast<HANDLE>(Handle)); }
+
+std::size_t TDataFile::ReadAt(std::uint64_t at, char* into, std::size_t size) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(at);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD got = 0;
+  const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(reinterpret_cast<HANDLE>(Handle), into, ask, &got, &where)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    Fail("read", Name, error, false);
+  }
+  return static_cast<std::size_t>(got);
 }
 
 TRouteFileLook LookAtRouteFile(const std::string& path) {
