@@ -21,8 +21,8 @@ std::string SettingsFilePath();
 
 // The folder of Little Navmap's navigation databases, with its final separator: Win32:
 // %APPDATA%\ABarthel\little_navmap_db\ (the roaming application data folder of the shell,
-// else the APPDATA variable); Linux: $HOME/.config/ABarthel/little_navmap_db/ (the account's home
-// when HOME is unset). Empty when the system names no such base folder. Whether the folder exists
+// else the APPDATA variable); Linux: ABarthel/little_navmap_db/ in $XDG_CONFIG_HOME, else in
+// $HOME/.config (the account's home when HOME is unset), where Qt keeps Little Navmap's. Empty when the system names no such base folder. Whether the folder exists
 // is the caller's question.
 std::string LittleNavmapDatabaseFolder();
 

@@ -42,28 +42,34 @@ std::string HomeFolder() {
   return user && user->pw_dir ? user->pw_dir : "";
 }
 
-}  // namespace
-
-std::string SettingsFilePath() {
-  // The XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+// The folder of users' settings by the XDG base directory rules, ending in '/'; empty when
+// neither XDG_CONFIG_HOME nor a home folder is known. A relative XDG_CONFIG_HOME is invalid and
+// ignored. Qt's settings, and so Little Navmap's, follow the same rules.
+std::string ConfigFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
   if (config && config[0] == '/') {
     folder = config;
   } else {
-    const std::string home = HomeFolder();
-    folder = (home.empty() ? std::string("/") : home) + "/.config";
+    folder = HomeFolder();
+    if (folder.empty()) return "";
+    if (folder.back() != '/') folder += '/';
+    folder += ".config";
   }
   if (folder.back() != '/') folder += '/';
-  return folder + "skarvel/setting.ini";
+  return folder;
 }
 
-// Little Navmap's settings folder on Linux is ~/.config/ABarthel, as its manual gives it.
+}  // namespace
+
+std::string SettingsFilePath() {
+  const std::string folder = ConfigFolder();
+  return (folder.empty() ? std::string("/.config/") : folder) + "skarvel/setting.ini";
+}
+
 std::string LittleNavmapDatabaseFolder() {
-  std::string home = HomeFolder();
-  if (home.empty()) return "";
-  if (home.back() != '/') home += '/';
-  return home + ".config/ABarthel/little_navmap_db/";
+  const std::string folder = ConfigFolder();
+  return folder.empty() ? folder : folder + "ABarthel/little_navmap_db/";
 }
 
 std::string PathForSqlite(const std::string& path) { return path; }
