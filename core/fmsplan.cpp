@@ -2,8 +2,8 @@
 // file.
 #include "core/fmsplan.h"
 
+#include <array>
 #include <string>
-#include <vector>
 
 #include "core/errors.h"
 #include "core/pointroute.h"
@@ -20,50 +20,66 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// One line of the plan: its number and its fields.
+// One line of the plan: its number and its fields, the first six of them kept.
 struct TFmsLine {
-  std::size_t Number;
-  std::vector<std::string_view> Fields;
+  std::size_t Number = 0;
+  std::size_t Count = 0;  // how many fields the line has
+  std::array<std::string_view, 6> Fields;
+  std::string_view Field(std::size_t i) const { return i < Count ? Fields[i] : std::string_view(); }
 };
 
-// The plan's lines that hold anything, each split into its fields. Every byte is checked first:
-// UTF-8 text, no control character but the tab.
-std::vector<TFmsLine> SplitLines(std::string_view text) {
-  std::vector<TFmsLine> lines;
-  std::size_t number = 1;
-  TFmsLine current{1, {}};
-  std::size_t fieldStart = std::string_view::npos;
-  const auto endField = [&](std::size_t at) {
-    if (fieldStart != std::string_view::npos)
-      current.Fields.push_back(text.substr(fieldStart, at - fieldStart));
-    fieldStart = std::string_view::npos;
-  };
-  const auto endLine = [&](std::size_t at) {
-    endField(at);
-    if (!current.Fields.empty()) lines.push_back(std::move(current));
-    current = TFmsLine{++number, {}};
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b == '\r' || b == '\n') {
-      endLine(i);
-      i += (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      continue;
+// The plan's lines that hold anything, one at a time, so that a long plan costs no memory per
+// line. Every byte is checked as it is read: UTF-8 text, no control character but the tab.
+class TFmsLines {
+ public:
+  explicit TFmsLines(std::string_view text) : Text(text) {}
+
+  // The next line that holds anything; false at the end of the text.
+  bool Next(TFmsLine& line) {
+    while (At < Text.size() || !Ended) {
+      line.Number = Number;
+      line.Count = 0;
+      std::size_t fieldStart = std::string_view::npos;
+      const auto endField = [&](std::size_t at) {
+        if (fieldStart == std::string_view::npos) return;
+        if (line.Count < line.Fields.size())
+          line.Fields[line.Count] = Text.substr(fieldStart, at - fieldStart);
+        ++line.Count;
+        fieldStart = std::string_view::npos;
+      };
+      for (;;) {
+        if (At == Text.size()) {
+          endField(At);
+          Ended = true;
+          break;
+        }
+        const unsigned char b = static_cast<unsigned char>(Text[At]);
+        if (b == '\r' || b == '\n') {
+          endField(At);
+          At += (b == '\r' && At + 1 < Text.size() && Text[At + 1] == '\n') ? 2 : 1;
+          break;
+        }
+        if (IsBlank(static_cast<char>(b))) {
+          endField(At++);
+          continue;
+        }
+        if (b < 32 || b == 127) FailAtLine(Number, "control character " + Hex2(b));
+        const std::size_t length = Utf8Length(Text, At);
+        if (length == 0) FailAtLine(Number, "byte " + Hex2(b) + " is not UTF-8 text");
+        if (fieldStart == std::string_view::npos) fieldStart = At;
+        At += length;
+      }
+      ++Number;
+      if (line.Count > 0) return true;
     }
-    if (IsBlank(static_cast<char>(b))) {
-      endField(i);
-      ++i;
-      continue;
-    }
-    if (b < 32 || b == 127) FailAtLine(number, "control character " + Hex2(b));
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0) FailAtLine(number, "byte " + Hex2(b) + " is not UTF-8 text");
-    if (fieldStart == std::string_view::npos) fieldStart = i;
-    i += length;
+    return false;
   }
-  endLine(text.size());
-  return lines;
-}
+
+ private:
+  std::string_view Text;
+  std::size_t At = 0, Number = 1;
+  bool Ended = false;  // the last line, which has no line break, was read
+};
 
 // A count: digits only, below a billion.
 bool ReadCount(std::string_view text, std::size_t& count) {
@@ -79,11 +95,11 @@ bool ReadCount(std::string_view text, std::size_t& count) {
 // A waypoint line: "type ident via altitude latitude longitude", without via in version 3.
 TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   const std::size_t expected = hasVia ? 6 : 5;
-  if (line.Fields.size() != expected)
+  if (line.Count != expected)
     FailAtLine(line.Number, "a waypoint line has " + std::to_string(expected) +
                                 " fields (type ident " + (hasVia ? "via " : "") +
                                 "altitude latitude longitude), this one " +
-                                std::to_string(line.Fields.size()));
+                                std::to_string(line.Count));
   const std::string_view type = line.Fields[0];
   TWayPoint point;
   point.Ident = std::string(line.Fields[1]);
@@ -143,39 +159,38 @@ bool IsFmsPlan(std::string_view bytes) {
 void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
-  const std::vector<TFmsLine> lines = SplitLines(bytes);
-  if (lines.empty() || lines[0].Number != 1 || lines[0].Fields.size() != 1 ||
-      (lines[0].Fields[0] != "I" && lines[0].Fields[0] != "A"))
+  TFmsLines lines(bytes);
+  TFmsLine line;
+  if (!lines.Next(line) || line.Number != 1 || line.Count != 1 ||
+      (line.Fields[0] != "I" && line.Fields[0] != "A"))
     FailAtLine(1, "an X-Plane plan starts with a line \"I\" or \"A\"");
-  if (lines.size() < 2) FailAtLine(2, "no version line");
-  const TFmsLine& head = lines[1];
-  if (head.Fields.size() != 2 || !SameTextAscii(head.Fields[1], "version"))
-    FailAtLine(head.Number, "the version line is not \"1100 Version\" or \"3 version\"");
-  const bool version3 = head.Fields[0] == "3";
-  if (!version3 && head.Fields[0] != "1100")
-    FailAtLine(head.Number, "version " + Shown(head.Fields[0]) + " is not read (1100 and 3 are)");
+  if (!lines.Next(line)) FailAtLine(2, "no version line");
+  if (line.Count != 2 || !SameTextAscii(line.Fields[1], "version"))
+    FailAtLine(line.Number, "the version line is not \"1100 Version\" or \"3 version\"");
+  const bool version3 = line.Fields[0] == "3";
+  if (!version3 && line.Fields[0] != "1100")
+    FailAtLine(line.Number, "version " + Shown(line.Fields[0]) + " is not read (1100 and 3 are)");
 
   // The head: in version 1100 keyed lines up to NUMENR; in version 3 two numbers, the second one
   // less than the count of waypoint lines.
-  std::size_t next = 2, count = 0, countLine = 0;
+  std::size_t count = 0, countLine = 0;
   if (version3) {
-    if (lines.size() < 4 || lines[2].Fields.size() != 1 || lines[3].Fields.size() != 1 ||
-        !ReadCount(lines[2].Fields[0], count))
-      FailAtLine(lines.size() > 2 ? lines[2].Number : 3,
+    TFmsLine second;
+    const bool first = lines.Next(line);
+    if (!first || !lines.Next(second) || line.Count != 1 || second.Count != 1 ||
+        !ReadCount(line.Fields[0], count))
+      FailAtLine(first ? line.Number : 3,
                  "a version 3 plan has a number, then its count of waypoints less one, on lines of "
                  "their own");
-    if (!ReadCount(lines[3].Fields[0], count))
-      FailAtLine(lines[3].Number, "count \"" + Shown(lines[3].Fields[0]) + "\" is not a number");
+    if (!ReadCount(second.Fields[0], count))
+      FailAtLine(second.Number, "count \"" + Shown(second.Fields[0]) + "\" is not a number");
     ++count;
-    countLine = lines[3].Number;
-    next = 4;
+    countLine = second.Number;
   } else {
-    for (;; ++next) {
-      if (next == lines.size())
-        FailAtLine(lines.back().Number, "no NUMENR line before the plan ends");
-      const TFmsLine& line = lines[next];
+    for (std::size_t last = line.Number;; last = line.Number) {
+      if (!lines.Next(line)) FailAtLine(last, "no NUMENR line before the plan ends");
       const std::string_view key = line.Fields[0];
-      const std::string_view value = line.Fields.size() > 1 ? line.Fields[1] : std::string_view();
+      const std::string_view value = line.Field(1);
       // A route file starts and ends at airports; DEP and DES name points that are none.
       if (key == "DEP" || key == "DES")
         FailAtLine(line.Number,
@@ -184,25 +199,41 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
                        " at a point that is no airport, and a route file needs airports "
                        "at both ends");
       if (key == "NUMENR") {
-        if (line.Fields.size() != 2 || !ReadCount(value, count))
+        if (line.Count != 2 || !ReadCount(value, count))
           FailAtLine(line.Number, "NUMENR is not followed by a count of waypoints");
         countLine = line.Number;
-        ++next;
         break;
       }
     }
   }
 
-  const std::size_t found = lines.size() - next;
+  // The waypoint lines are read three times rather than held: counted, then each read and
+  // checked in order, then read again as the route is written.
+  const TFmsLines waypoints = lines;
+  std::size_t found = 0;
+  for (TFmsLines counted = waypoints; counted.Next(line);) ++found;
   if (found != count)
     FailAtLine(countLine, "the plan gives " + std::to_string(count) + " waypoint" +
                               (count == 1 ? "" : "s") + " here but has " + std::to_string(found) +
                               " waypoint line" + (found == 1 ? "" : "s"));
-  std::vector<TWayPoint> points;
-  points.reserve(found);
-  for (std::size_t i = next; i < lines.size(); ++i)
-    points.push_back(ReadPoint(lines[i], !version3));
-  WritePointRoute(points, output);
+  TWayPoint first, last;
+  std::size_t number = 0;
+  for (TFmsLines checked = waypoints; checked.Next(line); ++number) {
+    TWayPoint point = ReadPoint(line, !version3);
+    if (number == 0) first = point;
+    last = std::move(point);
+  }
+  TFmsLines written = waypoints;
+  WritePointRoute(
+      found,
+      [&](std::size_t i) {
+        if (i == 0) return first;
+        if (i + 1 == found) return last;
+        if (i == 1) written.Next(line);  // the first waypoint line, already given
+        written.Next(line);
+        return ReadPoint(line, !version3);
+      },
+      output);
 }
 
 }  // namespace skarvel

@@ -56,26 +56,33 @@ void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::strin
                          " not understood");
 }
 
-void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
-  if (points.size() < 2) throw EPlanError("fewer than two waypoints");
-  const TWayPoint& departure = points.front();
-  const TWayPoint& destination = points.back();
+void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_t)>& point,
+                     TLineList& output) {
+  if (count < 2) throw EPlanError("fewer than two waypoints");
+  const TWayPoint departure = point(0);
+  const TWayPoint destination = point(count - 1);
   CheckAirport(departure, true);
   CheckAirport(destination, false);
 
   // Every check comes before the first line goes to output.
   TBlockList blocks;
-  blocks.Text.reserve(512 + 64 * points.size());
+  blocks.Text.reserve(512 + 64 * count);
   WriteAirportBlock(blocks, departure, true);
-  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    if (points[i].Kind == kAirport) continue;  // airports between the ends are not written
-    CheckWrittenTexts(points[i]);
-    WriteEnrouteBlock(blocks, points[i]);
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    const TWayPoint middle = point(i);
+    if (middle.Kind == kAirport) continue;  // airports between the ends are not written
+    CheckWrittenTexts(middle);
+    WriteEnrouteBlock(blocks, middle);
   }
   WriteAirportBlock(blocks, destination, false);
 
   WriteRouteHeader(output);
   WriteRouteBlocks(output, std::move(blocks));
+}
+
+void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
+  WritePointRoute(
+      points.size(), [&](std::size_t i) { return points[i]; }, output);
 }
 
 }  // namespace skarvel

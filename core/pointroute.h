@@ -2,6 +2,8 @@
 // Garmin plans): its points in order, the departure airport first and the destination last.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +40,10 @@ void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::strin
 // starts and ends at one), or when an ident or airway to be written holds a control character;
 // EOverflow or EInvalidOp for an altitude a route file cannot hold. Output is then left as it was.
 void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output);
+
+// The same for count points read one at a time, so that a long plan's points need not be held
+// at once: point(i) gives point i; the two ends are asked for first, then the others in order.
+void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_t)>& point,
+                     TLineList& output);
 
 }  // namespace skarvel
