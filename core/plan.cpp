@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/convert.h"
+#include "core/errors.h"
 #include "core/fmsplan.h"
 #include "core/fplplan.h"
 #include "core/lnmplan.h"
@@ -60,6 +61,18 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
       ConvertFplPlan(document, output);
     else
       ConvertXmlPlan(document, output, navData);
+    return true;
+  }
+  // Little Navmap can write its plans compressed; nothing else here is.
+  if (bytes.compare(0, 2, "\x1F\x8B") == 0)
+    throw EPlanError("the plan is compressed with gzip: unpack it first (7-Zip, or gzip -d)");
+  // X-Plane plans saved as UTF-16 by an editor: the same text in other bytes.
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+    const std::string text = XmlPlanToUtf8(std::move(bytes));
+    if (!IsFmsPlan(text))
+      throw EPlanError("the plan is UTF-16 text, which only XML and X-Plane plans may be: save it "
+                       "as ANSI or UTF-8 text");
+    ConvertFmsPlan(text, output);
     return true;
   }
   // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).

@@ -72,6 +72,25 @@ TEST(FmsPlan, AnyLineEndBlanksAndTabsGiveTheSameRoute) {
   EXPECT_EQ(Outcome(plan.substr(3)), golden);  // without the byte-order mark
 }
 
+// An X-Plane plan an editor saved as UTF-16 is read; other UTF-16 text and compressed plans are
+// named for what they are, not taken for key=value plans without waypoints.
+TEST(FmsPlan, Utf16PlansAreReadAndCompressedOnesNamed) {
+  const std::string plan = ReadBytes(kData + "kinds-1100.fms").substr(3);
+  const std::string golden = ReadBytes(kData + "kinds.rte");
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (const char c : plan) {
+    little += {c, '\0'};
+    big += {'\0', c};
+  }
+  EXPECT_EQ(Outcome(little), golden);
+  EXPECT_EQ(Outcome(big), golden);
+  EXPECT_EQ(Outcome(std::string("\xFF\xFE" "d\0e\0p\0", 8)),
+            "error: the plan is UTF-16 text, which only XML and X-Plane plans may be: save it as "
+            "ANSI or UTF-8 text");
+  EXPECT_EQ(Outcome(std::string("\x1F\x8B\x08\0\0\0\0\0", 8)),
+            "error: the plan is compressed with gzip: unpack it first (7-Zip, or gzip -d)");
+}
+
 TEST(FmsPlan, FirstLineTellsAnXPlanePlan) {
   EXPECT_TRUE(IsFmsPlan("I\n1100 Version\n"));
   EXPECT_TRUE(IsFmsPlan("\xEF\xBB\xBF A\t\r\n3 version"));
