@@ -231,22 +231,22 @@ double DistanceMiles(double lat1, double lon1, double lat2, double lon2) {
   return 2 * kEarthRadiusMiles * std::asin(std::sqrt(std::fmin(1.0, a)));
 }
 
-bool PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point) {
+const char* PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point) {
   std::string lat, lon;
   const bool fromText = !candidate.LatitudeText.empty() && !candidate.LongitudeText.empty();
   const bool ok = fromText ? ConvertXmlCoordinate(candidate.LatitudeText, true, lat) &&
                                  ConvertXmlCoordinate(candidate.LongitudeText, false, lon)
                            : ConvertDoubleCoordinate(candidate.Latitude, true, lat) &&
                                  ConvertDoubleCoordinate(candidate.Longitude, false, lon);
-  if (!ok) return false;
+  if (!ok) return "position";
   if (airport) {
     const double elevation = candidate.Elevation;
-    if (!std::isfinite(elevation) || std::fabs(elevation) > 1e6) return false;
+    if (!std::isfinite(elevation) || std::fabs(elevation) > 1e6) return "elevation";
     point.Altitude = static_cast<float>(elevation);
   }
   point.Latitude = std::move(lat);
   point.Longitude = std::move(lon);
-  return true;
+  return nullptr;
 }
 
 void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data) {

@@ -101,8 +101,8 @@ void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data);
 
 // The route-file coordinates of a candidate's position into point: exactly from its decimal
 // texts when it has them, else exactly from its doubles. An airport also takes its elevation
-// as altitude. False when the position is not a valid one.
-bool PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point);
+// as altitude. Null when placed, else what is not valid: "position" or "elevation".
+const char* PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point);
 
 // A coordinate stored as a double, in route-file form (N48.354, W130.445): its exact value
 // rounded to thousandths, ties away from zero, as decimal text is. latitude: N or S, at most 90

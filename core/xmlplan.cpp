@@ -426,10 +426,12 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     add(std::move(destination), destinationPlaced, last ? &entries.back() : nullptr, true);
     ResolveRoute(route, *navData);
     for (std::size_t i = 0; i < points.size(); ++i) {
-      if (!route[i].FoundIn.empty() &&
-          !PlaceWayPoint(route[i].Found, points[i].Kind == "A", points[i]))
-        throw ENavDataError("the position of " + Shown(points[i].Ident) + " in " +
-                            route[i].FoundIn + " is not valid");
+      const char* invalid = route[i].FoundIn.empty()
+                                ? nullptr
+                                : PlaceWayPoint(route[i].Found, points[i].Kind == "A", points[i]);
+      if (invalid)
+        throw ENavDataError("the " + std::string(invalid) + " of " + Shown(points[i].Ident) +
+                            " in " + route[i].FoundIn + " is not valid");
       if (i == 0)
         WriteAirportBlock(blocks, points[i], true);
       else if (i + 1 == points.size())

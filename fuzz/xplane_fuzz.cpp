@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.Longitude = a.Longitude;
     c.Elevation = a.Elevation;
     TWayPoint point;
-    if (!PlaceWayPoint(c, false, point)) std::abort();
+    if (PlaceWayPoint(c, false, point)) std::abort();
   });
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');

@@ -33,12 +33,14 @@ class TFakeSource : public TNavSource {
     Table[{kind, ident}].push_back(c);
   }
   std::string Name() const override { return Label; }
+  std::string Skipped() const override { return Unread; }
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
     ++Asked;
     const auto found = Table.find({kind, std::string(ident)});
     return found == Table.end() ? std::vector<TNavCandidate>() : found->second;
   }
   int Asked = 0;
+  std::string Unread;
 
  private:
   std::string Label;
@@ -56,6 +58,7 @@ TNavData DataOf(std::vector<TFakeSource*> fakes, int* opened = nullptr) {
         TFakeSource* To;
         explicit TForward(TFakeSource* to) : To(to) {}
         std::string Name() const override { return To->Name(); }
+        std::string Skipped() const override { return To->Skipped(); }
         std::vector<TNavCandidate> Candidates(std::string_view i, TNavKind k) override {
           return To->Candidates(i, k);
         }
@@ -285,6 +288,30 @@ TEST(NavRule, PlacedPlanGivesTheRouteOfThePlanThatCarriesThosePositions) {
   EXPECT_EQ(test::TextOf(placed), test::TextOf(given));
   EXPECT_NE(test::TextOf(placed).find("KDPA\r\n1\r\nDIRECT\r\n1 N41.908 W88.249 759\r\n"),
             std::string::npos);
+}
+
+// A point that no source holds names each source and what it left unread; a point found with a
+// value a route file cannot hold says which value.
+TEST(NavRule, FailuresNameWhatSourcesSkippedAndWhichValueIsNotValid) {
+  TFakeSource a("a.sqlite"), b("X-Plane 12 (cycle 2401)");
+  a.Unread = "skipped: database is locked";
+  b.Add(TNavKind::Airport, "KDPA", "", 41.9, -88.2, "", 1e300);
+  b.Add(TNavKind::Airport, "KSTL", "", 38.7, -90.3, "", 618);
+  TNavData data = DataOf({&a, &b});
+  EXPECT_EQ(Chosen({Placed(41.9, -88.2), Point("MEDAN", TNavKind::Intersection)}, data, 1),
+            "point 2 MEDAN (intersection) is in none of: a.sqlite (skipped: database is locked), "
+            "X-Plane 12 (cycle 2401)");
+  const std::string plan =
+      "<SimBase.Document><FlightPlan.FlightPlan><DepartureID>KDPA</DepartureID>"
+      "<DestinationID>KSTL</DestinationID><AppVersion><AppVersionMajor>12</AppVersionMajor>"
+      "</AppVersion></FlightPlan.FlightPlan></SimBase.Document>";
+  TLineList route;
+  try {
+    ConvertPlanBytes(plan, route, &data);
+    ADD_FAILURE() << "converted";
+  } catch (const ENavDataError& e) {
+    EXPECT_STREQ(e.what(), "the elevation of KDPA in X-Plane 12 (cycle 2401) is not valid");
+  }
 }
 
 TEST(NavRule, UserPointsAndPlansWithoutNavigationDataKeepTheirMessages) {
