@@ -199,6 +199,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndShowTheUsage) {
 TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
   const std::string home = ::getenv("HOME") ? ::getenv("HOME") : "";
   ::setenv("HOME", Dir.Path.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
   const std::string xplane = SKARVEL_TEST_DATA "/xplane/X-Plane 12";
   const std::string plan = SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln";
   const std::string expected = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.rte");
@@ -223,6 +224,9 @@ TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
     EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata " + bad + ": ", 0), 0u) << run.Err;
   }
   EXPECT_EQ(Convert(Dir.Path, {plan, "--navdata"}).Status, 2);
+  run = Convert(Dir.Path, {"--navdata", xplane, "--navdata", xplane, plan});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata is given once", 0), 0u) << run.Err;
   ::setenv("HOME", home.c_str(), 1);
 }
 
