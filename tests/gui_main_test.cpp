@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -24,9 +25,12 @@
 
 #include "app/batch.h"
 #include "app/main.h"
+#include "core/plan.h"
+#include "navdata/sources.h"
 #include "platform/dialogs.h"
 #include "platform/filenames.h"
 #include "platform/system.h"
+#include "line_text.h"
 #include "qt_test_support.h"
 #include "skarvel_version.h"
 
@@ -274,12 +278,9 @@ TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
 }
 
-// An MSFS 2024 plan without navigation data (HOME holds no Little Navmap databases) is named
-// with where Skarvel looked and how to name a source.
+// An MSFS 2024 plan without navigation data (no Little Navmap databases in the settings folder)
+// is named with where Skarvel looked and how to name a source.
 TEST_F(MainWindow, DroppedXmlPlansConvertOrAreNamedWithTheirReason) {
-  TTempFolder home;
-  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
-  setenv("HOME", home.FolderText().c_str(), 1);
   Start();
   Edit()->setText(QString::fromStdString(Out.FolderText()));
   const std::string xml = std::string(SKARVEL_TEST_DATA) + "/xml/";
@@ -290,12 +291,33 @@ TEST_F(MainWindow, DroppedXmlPlansConvertOrAreNamedWithTheirReason) {
                        "Finished!\n\nNONE.pln: point 1 EKRK (airport) has no coordinates and no "
                        "navigation data was found (none of little_navmap_msfs24.sqlite, "
                        "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
-                       home.FolderText() +
-                       ".config/ABarthel/little_navmap_db/); name an X-Plane folder or a Little "
+                       Config.FolderText() +
+                       "ABarthel/little_navmap_db/); name an X-Plane folder or a Little "
                        "Navmap database with NavData=PATH in [main] of " + SettingsPath()});
   EXPECT_EQ(ReadBytes(Out.FolderText() + "XML.rte"), Route);
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "NONE.rte").good());
-  setenv("HOME", oldHome.c_str(), 1);
+}
+
+// Little Navmap's own database, where Little Navmap keeps it (under XDG_CONFIG_HOME), is found by
+// the window without any setting, and gives what the same database named gives.
+TEST_F(MainWindow, LittleNavmapsDatabaseIsFoundByItself) {
+  const std::string folder = Config.FolderText() + "ABarthel/little_navmap_db/";
+  std::filesystem::create_directories(folder);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder + "little_navmap_msfs24.sqlite").c_str(), &db), SQLITE_OK);
+  const std::string sql = ReadBytes(SKARVEL_TEST_DATA "/navdata/little_navmap.sql");
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string plan = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln");
+  TNavData named = NavDataFor(folder + "little_navmap_msfs24.sqlite", "");
+  TLineList expected;
+  ASSERT_TRUE(ConvertPlanBytes(plan, expected, &named));
+
+  Start();
+  Edit()->setText(QString::fromStdString(Out.FolderText()));
+  WriteBytes(Out.FolderText() + "KDPA-KSTL.pln", plan);
+  EXPECT_EQ(Drop({Out.FolderText() + "KDPA-KSTL.pln"}), std::vector<std::string>{"Finished!"});
+  EXPECT_EQ(ReadBytes(Out.FolderText() + "KDPA-KSTL.rte"), test::TextOf(expected));
 }
 
 // NavData= in the settings file names the navigation data of every drop.
