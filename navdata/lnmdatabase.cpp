@@ -14,6 +14,7 @@
 
 #include "core/errors.h"
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace skarvel {
@@ -22,7 +23,8 @@ namespace {
 
 // The schema version whose tables and columns we read; Little Navmap refuses any other major.
 constexpr int kSchemaMajor = 14;
-// How long a read waits for another program's write lock, and how long one query may run.
+// How long a read waits for another program's write lock, and how long opening or one question
+// may run.
 constexpr int kBusyMilliseconds = 250;
 constexpr auto kQueryTime = std::chrono::seconds(5);
 // The longest text or blob a value may be; idents are a few letters.
@@ -77,6 +79,37 @@ std::string Upper(std::string_view text) {
 
 bool SameLetters(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 
+// The URI SQLite opens path by: "file:" and the path with every byte but letters, digits and
+// "._~-" percent-encoded, so that nothing in a name can add a parameter; each folder separator
+// written '/', an absolute path after an empty authority ("file:///C:/Users/..."). immutable:
+// SQLite reads the file as it is, with no locks and no journal, and creates nothing beside it.
+std::string UriOf(const std::string& path, bool immutable) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::string text = PathForSqlite(path);
+  std::string uri = "file:";
+  std::size_t i = 0;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (IsSystemSeparator(':') && text.size() >= 2 && letter(text[0]) && text[1] == ':') {
+    uri += "///" + text.substr(0, 2);  // a drive
+    i = 2;
+  } else if (!text.empty() && IsSystemSeparator(text[0])) {
+    uri += "//";
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != ':' && IsSystemSeparator(c)) {
+      uri += '/';
+    } else if (letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '~' ||
+               c == '-') {
+      uri += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      uri += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return immutable ? uri + "?immutable=1" : uri;
+}
+
 // A text column's value; empty for NULL.
 std::string TextOf(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
@@ -130,8 +163,10 @@ class TLittleNavmapDatabase final : public TNavSource {
     return Cycle_.empty() ? FileName_ : FileName_ + " (cycle " + Cycle_ + ")";
   }
 
+  std::string Skipped() const override { return Skipped_; }
+
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
-    if (!Failure_.empty() && Busy_) Open();
+    if (!Skipped_.empty()) return {};
     if (!Failure_.empty()) throw EPlanError(Failure_);
     sqlite3_stmt* statement = Statements_[static_cast<std::size_t>(kind)];
     // The statement is made ready for the next question however this one ends.
@@ -144,10 +179,10 @@ class TLittleNavmapDatabase final : public TNavSource {
     } reset{statement};
     const std::string wanted = Upper(ident);
     std::vector<TNavCandidate> result;
+    StartQuery();
     int rc = sqlite3_bind_text(statement, 1, wanted.data(), static_cast<int>(wanted.size()),
                                SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) {
-      StartQuery();
       while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (result.size() == kMostCandidates)
           throw EPlanError(FileName_ + " cannot be read: more than " +
@@ -156,32 +191,55 @@ class TLittleNavmapDatabase final : public TNavSource {
         result.push_back(CandidateOf(statement, kind, wanted));
       }
     }
-    if (rc != SQLITE_DONE) throw EPlanError(ReasonOf(rc));
+    if (rc != SQLITE_DONE) {
+      const std::string reason = ReasonOf(rc);
+      if (!Locked_) throw EPlanError(reason);
+      SkipLocked();
+      return {};
+    }
     return result;
   }
 
  private:
-  // Opens the file and checks it, or keeps in Failure_ why it cannot be used.
+  // Opens the file and checks it, or keeps in Failure_ why it cannot be used, or in Skipped_
+  // that another program holds it locked. The deadline covers the whole opening, the schema's
+  // load included.
   void Open() {
-    Close();
-    Failure_.clear();
-    Cycle_.clear();
-    Busy_ = false;
+    StartQuery();
     try {
       OpenChecked();
     } catch (const EPlanError& e) {
-      Failure_ = e.what();
-      Cycle_.clear();  // what an unusable file says of itself is not repeated
       Close();
+      Cycle_.clear();  // what an unusable file says of itself is not repeated
+      if (Locked_)
+        SkipLocked();
+      else
+        Failure_ = e.what();
     }
   }
 
+  // Another program writing the database holds it locked: waiting for it plan after plan would
+  // cost each plan the lock's wait, so the source is left out of the rest of the batch.
+  void SkipLocked() {
+    Skipped_ = "skipped: it is locked while another program writes it; try again when that is done";
+  }
+
   void OpenChecked() {
-    // A name SQLite would take for a URI is made a plain relative path.
-    std::string name = PathForSqlite(Path_);
-    if (name.size() >= 5 && SameLetters(name.substr(0, 5), "file:")) name = "./" + name;
-    const int rc = sqlite3_open_v2(name.c_str(), &Db_,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX |
+    // Only a file is opened: a FIFO would hold SQLite's open forever, a folder or a loop of
+    // links would fail with a less helpful reason.
+    try {
+      TDataFile file(Path_);
+    } catch (const EFileError& e) {
+      throw EPlanError(FileName_ + " cannot be read: " + e.Reason());
+    }
+    // Little Navmap and Navigraph's manager replace a database as a whole rather than write it
+    // while others read it, and a batch opens it once: read as immutable, it needs no lock and
+    // SQLite creates no -shm or -wal beside it, which a read-only folder could not hold. A
+    // journal that holds something means another program is writing it or stopped while
+    // writing it: then SQLite must see the journal, as an ordinary reader.
+    Journal_ = JournalBeside();
+    const int rc = sqlite3_open_v2(UriOf(Path_, Journal_.empty()).c_str(), &Db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                                        SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_EXRESCODE,
                                    nullptr);
     if (rc != SQLITE_OK) throw EPlanError(ReasonOf(rc));
@@ -210,6 +268,22 @@ class TLittleNavmapDatabase final : public TNavSource {
       if (prepared != SQLITE_OK) throw EPlanError(ReasonOf(prepared));
       Statements_[static_cast<std::size_t>(table.Kind)] = statement;
     }
+  }
+
+  // The name of the -wal or -journal file beside the database when it holds something; empty
+  // when there is none or it is empty.
+  std::string JournalBeside() const {
+    for (const char* suffix : {"-wal", "-journal"}) {
+      const std::string name = Path_ + suffix;
+      if (PathKind(name) == TPathKind::Nothing) continue;
+      try {
+        if (TDataFile(name).Size() > 0) return name;
+      } catch (const EFileError& e) {
+        throw EPlanError(FileName_ + " cannot be read: " + ExtractFileName(name) +
+                         " beside it cannot be read (" + e.Reason() + ")");
+      }
+    }
+    return {};
   }
 
   // The metadata's schema version and cycle, then every table and column the queries read.
@@ -279,7 +353,6 @@ class TLittleNavmapDatabase final : public TNavSource {
       sqlite3_finalize(statement);
       throw EPlanError(ReasonOf(rc));
     }
-    StartQuery();
     try {
       while ((rc = sqlite3_step(statement)) == SQLITE_ROW) f(statement);
     } catch (...) {
@@ -319,11 +392,15 @@ class TLittleNavmapDatabase final : public TNavSource {
   std::string ReasonOf(int rc) {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-      Busy_ = true;
-      return FileName_ +
-             " cannot be read: database is locked (another program is writing it; try again "
-             "when it is done)";
+      Locked_ = true;
+      return FileName_ + " is locked";
     }
+    // A journal SQLite would have to write to: rolled back, or recovered for a WAL database.
+    if (primary == SQLITE_READONLY || (primary == SQLITE_CANTOPEN && !Journal_.empty()))
+      return FileName_ + " cannot be read: another program's write to it is unfinished (" +
+             ExtractFileName(Journal_) +
+             " beside it); let that program finish it or open the database again, or load the "
+             "database anew";
     if (primary == SQLITE_INTERRUPT)
       return FileName_ + " cannot be read: a query took too long (a damaged or hostile file?)";
     if (primary == SQLITE_CANTOPEN) return FileName_ + " cannot be opened";
@@ -332,7 +409,7 @@ class TLittleNavmapDatabase final : public TNavSource {
     return FileName_ + " cannot be read: " + Printable(message ? message : "", 200);
   }
 
-  // Each query may run for a limited time only.
+  // Opening and each question may run for a limited time only.
   void StartQuery() { Deadline_ = std::chrono::steady_clock::now() + kQueryTime; }
 
   static int Progress(void* self) noexcept {
@@ -355,8 +432,9 @@ class TLittleNavmapDatabase final : public TNavSource {
   std::array<sqlite3_stmt*, 4> Statements_{};
   std::map<std::string, std::set<std::string>> Columns_;
   std::string Cycle_;
-  std::string Failure_;
-  bool Busy_ = false, SeenMajor_ = false;
+  std::string Failure_, Skipped_;
+  std::string Journal_;  // the journal beside the database that made it be read as usual
+  bool Locked_ = false, SeenMajor_ = false;
   std::chrono::steady_clock::time_point Deadline_;
 };
 

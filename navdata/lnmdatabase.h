@@ -12,10 +12,16 @@ namespace skarvel {
 // batch: airports from its airport table (by ident or ICAO code, elevation from altitude),
 // intersections from waypoint without the copies of VORs and NDBs kept there, VORs from vor, NDBs
 // from ndb. Positions are the stored doubles; the candidates carry no position text.
-// Opening never throws for what the file holds: a database that cannot be used (missing, locked,
-// corrupt, truncated, not a database, of another schema version, lacking a column we read, a view
-// where a table belongs) answers each Candidates call with an EPlanError that says why, naming
-// the file. A locked database is tried again at the next call; the other failures stand.
+// Only a regular file is opened, and it is read as immutable: nothing is created beside it, not
+// even for a database in WAL mode, so one in a folder the user may not write is read too. When a
+// -wal or -journal beside it holds something (another program is writing it, or stopped while
+// writing it), it is read as an ordinary reader instead, journal included.
+// Opening never throws for what the file holds: a database that cannot be used (missing, a
+// folder, a FIFO, a loop of links, corrupt, truncated, not a database, of another schema version,
+// lacking a column we read, a view where a table belongs, left with an unfinished write) answers
+// each Candidates call with an EPlanError that says why, naming the file. A database another
+// program holds locked answers no candidates for the rest of the batch, after one wait of a
+// quarter second, and Skipped() says why; the next source is asked instead.
 // Name() gives the file name and the data's AIRAC cycle when the database holds one:
 // "little_navmap_msfs24.sqlite (cycle 2410)".
 std::unique_ptr<TNavSource> OpenLittleNavmapDatabase(const std::string& path);

@@ -1,12 +1,16 @@
 // Little Navmap's databases as a source of positions: what each kind finds, the source's name,
-// and databases that cannot be used failing with a reason, promptly.
+// databases that cannot be used failing with a reason, promptly, locked ones skipped, and nothing
+// created beside a database.
 #include "navdata/lnmdatabase.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,9 +75,31 @@ std::string FailureOf(TNavSource& source, TNavKind kind = TNavKind::Vor) {
 
 using Lines = std::vector<std::string>;
 
+// How many entries of each type a database's schema holds: "35 tables, 142 indexes, 4 views".
+std::string SchemaSize(const std::string& path) {
+  sqlite3* db = Exec(path, "", true);
+  std::string size;
+  for (const char* type : {"table", "index", "view"}) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "select count(*) from sqlite_schema where type = ?1", -1, &statement,
+                       nullptr);
+    sqlite3_bind_text(statement, 1, type, -1, SQLITE_STATIC);
+    sqlite3_step(statement);
+    size +=
+        (size.empty() ? "" : ", ") + std::to_string(sqlite3_column_int(statement, 0)) + " " + type;
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return size;
+}
+
+// On a database of the size Little Navmap's own are: loading a schema of this size takes SQLite
+// more steps than the progress handler's interval, and once stopped every plan.
 TEST(LittleNavmapDatabase, FindsEachKindInItsOwnTable) {
   TTempFolder folder;
-  auto source = OpenLittleNavmapDatabase(MakeDatabase(folder));
+  const std::string path = MakeDatabase(folder);
+  EXPECT_EQ(SchemaSize(path), "35 table, 142 index, 4 view");
+  auto source = OpenLittleNavmapDatabase(path);
   EXPECT_EQ(source->Name(), "little_navmap_msfs24.sqlite (cycle 2410)");
   // Idents in any letter case; positions are the stored doubles themselves.
   EXPECT_EQ(Found(*source, "jot", TNavKind::Vor), Lines{"JOT K5  41.546667 -88.318333"});
@@ -163,7 +189,7 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
        " is not a Little Navmap database (no schema version)"},
       {"no metadata table", "drop table metadata;", nullptr,
        " is not a Little Navmap database (no table metadata)"},
-      {"a missing column", "alter table vor drop column laty;", nullptr,
+      {"a missing column", "drop index idx_vor_laty; alter table vor drop column laty;", nullptr,
        " is not a Little Navmap database as we read it: table vor has no column laty"},
       {"a missing table", "drop table ndb;", nullptr,
        " is not a Little Navmap database (no table ndb)"},
@@ -207,7 +233,8 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
     EXPECT_EQ(source->Name(), name);
   }
   auto missing = OpenLittleNavmapDatabase("/nonexistent/little_navmap_msfs24.sqlite");
-  EXPECT_EQ(FailureOf(*missing), "little_navmap_msfs24.sqlite cannot be opened");
+  EXPECT_EQ(FailureOf(*missing),
+            "little_navmap_msfs24.sqlite cannot be read: the file does not exist");
 
   // A point without a usable position fails the question that finds it, and only that one.
   const struct {
@@ -237,34 +264,175 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
   }
 }
 
-// Another program writing the database holds it locked: the question fails within moments, not
-// after the lock is gone, and the next question after the writer is done is answered.
-TEST(LittleNavmapDatabase, LockedDatabaseFailsPromptlyAndIsTriedAgain) {
-  TTempFolder folder;
-  const std::string path = MakeDatabase(folder);
-  const std::string locked =
-      "little_navmap_msfs24.sqlite cannot be read: database is locked (another program is "
-      "writing it; try again when it is done)";
-  // In a child with a watchdog, so that a hang fails the test instead of stopping it.
-  const std::string said = test::InChild(20, [&]() -> std::string {
-    auto source = OpenLittleNavmapDatabase(path);
-    std::string log;
-    for (bool openedLocked : {false, true}) {
-      if (openedLocked) source = nullptr;
-      sqlite3* writer = Exec(path, "begin exclusive; delete from vor;", true);
-      if (openedLocked) source = OpenLittleNavmapDatabase(path);
+// Another program writing the database holds it locked: the source waits once, a quarter
+// second, then answers nothing for the rest of the batch and says why, whether the lock was
+// there when it opened or came later; the batch asks the next source instead.
+TEST(LittleNavmapDatabase, LockedDatabaseIsSkippedForTheBatchAfterOneWait) {
+  const std::string skipped =
+      "skipped: it is locked while another program writes it; try again when that is done";
+  for (bool lockedAtOpen : {true, false}) {
+    SCOPED_TRACE(lockedAtOpen ? "locked when opened" : "locked later");
+    TTempFolder folder;
+    const std::string path = MakeDatabase(folder);
+    // In a child with a watchdog, so that a hang fails the test instead of stopping it.
+    const std::string said = test::InChild(20, [&]() -> std::string {
+      std::unique_ptr<TNavSource> source;
+      sqlite3* writer = nullptr;
+      if (lockedAtOpen) {
+        writer = Exec(path, "begin exclusive; delete from vor;", true);
+      } else {
+        // The writer keeps its journal after each write (journal_mode persist): with a journal
+        // beside it, the database is read as by an ordinary reader, which sees later locks.
+        writer =
+            Exec(path, "pragma journal_mode = persist; insert into script values (1, '');", true);
+        source = OpenLittleNavmapDatabase(path);
+        if (source->Candidates("JOT", TNavKind::Vor).size() != 1) return "JOT not found";
+        sqlite3_exec(writer, "begin exclusive; delete from vor;", nullptr, nullptr, nullptr);
+      }
+      std::string log;
       const auto start = std::chrono::steady_clock::now();
-      log += FailureOf(*source) + "\n";
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) log += "slow\n";
+      if (!source) source = OpenLittleNavmapDatabase(path);
+      log += std::to_string(source->Candidates("JOT", TNavKind::Vor).size()) + "\n";
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited < std::chrono::milliseconds(200) || waited > std::chrono::seconds(2))
+        log += "waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms\n";
+      // Later questions cost nothing, also after the writer is gone.
+      const auto later = std::chrono::steady_clock::now();
+      for (int i = 0; i < 20; ++i) source->Candidates("OBK", TNavKind::Vor);
+      if (std::chrono::steady_clock::now() - later > std::chrono::milliseconds(100))
+        log += "waited again\n";
       sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
       sqlite3_close(writer);
-      log += std::to_string(source->Candidates("JOT", TNavKind::Vor).size()) + "\n";
+      log += std::to_string(source->Candidates("OBK", TNavKind::Vor).size()) + "\n";
+      return log + source->Skipped();
+    });
+    EXPECT_EQ(said, test::Joined({"0", "0", skipped}));
+  }
+}
+
+// A database in WAL mode that another program is writing: what it wrote, still only in the -wal
+// file, is read, also after a change of its schema long after the last question (loading the
+// schema again has a deadline of its own).
+TEST(LittleNavmapDatabase, DatabaseBeingWrittenInWalModeIsReadWithItsJournal) {
+  TTempFolder folder;
+  const std::string path = MakeDatabase(folder);
+  sqlite3* writer = Exec(path,
+                         "pragma journal_mode = wal; pragma wal_autocheckpoint = 0;"
+                         "insert into vor (vor_id, file_id, ident, region, dme_only, lonx, laty) "
+                         "values (3, 1, 'NEWVR', 'K5', 0, -88.1, 41.2);",
+                         true);
+  auto source = OpenLittleNavmapDatabase(path);
+  EXPECT_EQ(Found(*source, "NEWVR", TNavKind::Vor), Lines{"NEWVR K5  41.200000 -88.100000"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(5200));
+  std::string more = "begin;";
+  for (int i = 0; i < 40; ++i)
+    more += "create index idx_more_" + std::to_string(i) + " on vor(name, " + std::to_string(i) +
+            " + vor_id);";
+  more +=
+      "insert into vor (vor_id, file_id, ident, region, dme_only, lonx, laty) values "
+      "(4, 1, 'NEWV2', 'K5', 0, -88.2, 41.3); commit;";
+  ASSERT_EQ(sqlite3_exec(writer, more.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(Found(*source, "NEWV2", TNavKind::Vor), Lines{"NEWV2 K5  41.300000 -88.200000"});
+  EXPECT_EQ(source->Skipped(), "");
+  source = nullptr;
+  sqlite3_close(writer);
+}
+
+// Little Navmap's folder may be one the user cannot write, and a database may be in WAL mode:
+// it is read, and nothing (-shm, -wal, -journal) appears beside it. As root the folder stays
+// writable, and then only that nothing appears is checked.
+TEST(LittleNavmapDatabase, WalDatabaseInAFolderThatCannotBeWrittenIsRead) {
+  TTempFolder folder;
+  const std::string path = MakeDatabase(folder);
+  Exec(path, "pragma journal_mode = wal;");
+  ASSERT_EQ(test::NamesIn(folder.Path), Lines{"little_navmap_msfs24.sqlite"});
+  const std::string before = ReadBytes(path);
+  ASSERT_EQ(::chmod(folder.Path.c_str(), 0555), 0);
+  {
+    auto source = OpenLittleNavmapDatabase(path);
+    EXPECT_EQ(Found(*source, "JOT", TNavKind::Vor), Lines{"JOT K5  41.546667 -88.318333"});
+    EXPECT_EQ(source->Candidates("KSTL", TNavKind::Airport).size(), 1u);
+    EXPECT_EQ(source->Name(), "little_navmap_msfs24.sqlite (cycle 2410)");
+    EXPECT_EQ(test::NamesIn(folder.Path), Lines{"little_navmap_msfs24.sqlite"});
+  }
+  ::chmod(folder.Path.c_str(), 0755);
+  EXPECT_EQ(test::NamesIn(folder.Path), Lines{"little_navmap_msfs24.sqlite"});
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A program that stopped while writing the database left its journal (a hot journal), which only
+// a writer can roll back: the reason says so and what to do, not "attempt to write a readonly
+// database".
+TEST(LittleNavmapDatabase, WriteLeftUnfinishedByAnotherProgramIsNamed) {
+  TTempFolder folder;
+  const std::string path = MakeDatabase(folder);
+  const std::string stopped = test::InChild(20, [&]() -> std::string {
+    Exec(path, "pragma cache_size = 1; begin; delete from vor; delete from waypoint;", true);
+    return "stopped";  // the child ends without committing or closing
+  });
+  ASSERT_EQ(stopped, "stopped");
+  ASSERT_GT(ReadBytes(path + "-journal").size(), 0u);
+  auto source = OpenLittleNavmapDatabase(path);
+  EXPECT_EQ(FailureOf(*source),
+            "little_navmap_msfs24.sqlite cannot be read: another program's write to it is "
+            "unfinished (little_navmap_msfs24.sqlite-journal beside it); let that program finish "
+            "it or open the database again, or load the database anew");
+}
+
+// What stands at the database's name and is no file fails at once with its reason: a FIFO would
+// hold the open forever (a child with a watchdog runs it), a folder or a loop of links would read
+// as a file that cannot be opened. So does a FIFO at the name of its journal.
+TEST(LittleNavmapDatabase, SpecialFilesFailAtOnceWithTheirReason) {
+  const std::string name = "little_navmap_msfs24.sqlite";
+  const struct {
+    const char* what;
+    const char* expected;
+  } cases[] = {
+      {"fifo", " cannot be read: not a regular file"},
+      {"folder", " cannot be read: it is a folder"},
+      {"loop", " cannot be read: too many levels of symbolic links"},
+      {"journal fifo",
+       " cannot be read: little_navmap_msfs24.sqlite-journal beside it cannot be read (not a "
+       "regular file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempFolder folder;
+    const std::string path = (folder / name).string();
+    const std::string what = c.what;
+    int made = 0;
+    if (what == "fifo") made = ::mkfifo(path.c_str(), 0644);
+    if (what == "folder") made = ::mkdir(path.c_str(), 0755);
+    if (what == "loop") made = ::symlink(name.c_str(), path.c_str());
+    if (what == "journal fifo") made = ::mkfifo((MakeDatabase(folder) + "-journal").c_str(), 0644);
+    ASSERT_EQ(made, 0);
+    EXPECT_EQ(test::InChild(10, [&] { return FailureOf(*OpenLittleNavmapDatabase(path)); }),
+              name + c.expected);
+  }
+}
+
+// The path goes to SQLite as a URI whose every byte outside letters, digits and "._~-" is
+// percent-encoded: a name holding "?", "#", "%" or "file:" opens that very file, and no URI
+// parameter (mode=rwc would create a file) can be put in through it.
+TEST(LittleNavmapDatabase, NamesThatLookLikeUrisOpenThatFile) {
+  TTempFolder folder;
+  const std::string odd = "file:x?mode=rwc&immutable=0#%41 \xC3\xA9.sqlite";
+  const std::string path = MakeDatabase(folder, "", odd);
+  const std::string said = test::InChild(20, [&]() -> std::string {
+    std::string log;
+    for (const std::string& named : {path, odd, "./" + odd}) {
+      if (::chdir(folder.Path.c_str()) != 0) return "chdir failed";
+      log += Found(*OpenLittleNavmapDatabase(named), "JOT", TNavKind::Vor).at(0) + "\n";
     }
-    log += source->Name();
+    log += FailureOf(*OpenLittleNavmapDatabase(odd + "?mode=rwc")) + "\n";
+    log += FailureOf(*OpenLittleNavmapDatabase("file:x?mode=rwc")) + "\n";
     return log;
   });
-  EXPECT_EQ(said,
-            test::Joined({locked, "1", locked, "1", "little_navmap_msfs24.sqlite (cycle 2410)"}));
+  EXPECT_EQ(said, test::Joined({"JOT K5  41.546667 -88.318333", "JOT K5  41.546667 -88.318333",
+                                "JOT K5  41.546667 -88.318333",
+                                odd + "?mode=rwc cannot be read: the file does not exist",
+                                "file:x?mode=rwc cannot be read: the file does not exist", ""}));
+  EXPECT_EQ(test::NamesIn(folder.Path), Lines{odd});
 }
 
 // The database is only read: nothing in it changes, and no journal or other file appears.
