@@ -41,8 +41,11 @@ std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named
   }
   const std::string folder = LittleNavmapDatabaseFolder();
   if (!folder.empty()) {
+    // Whatever stands at a database's name is opened, so that a folder or a FIFO there fails
+    // with its reason rather than being passed over.
     for (const char* name : kLittleNavmapDatabases)
-      if (FileExists(folder + name)) sources.push_back(OpenLittleNavmapDatabase(folder + name));
+      if (PathKind(folder + name) != TPathKind::Nothing)
+        sources.push_back(OpenLittleNavmapDatabase(folder + name));
   }
   if (sources.empty()) {
     std::string names;

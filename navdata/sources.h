@@ -20,9 +20,9 @@ std::string NavDataPathProblem(const std::string& path);
 
 // The sources for one batch, in the order they are tried. named (an X-Plane folder or a Little
 // Navmap database) is the only one when given; it throws ENavDataError when it is neither.
-// Otherwise the databases of kLittleNavmapDatabases that stand in Little Navmap's folder. With
-// none, missing says where they were looked for, followed by howToName (how the user names a
-// source).
+// Otherwise the databases of kLittleNavmapDatabases that stand in Little Navmap's folder: any
+// entry at such a name, so that a folder or a FIFO there fails with its reason. With none,
+// missing says where they were looked for, followed by howToName (how the user names a source).
 std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named,
                                                         const std::string& howToName,
                                                         std::string& missing);

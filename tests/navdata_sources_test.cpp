@@ -2,12 +2,18 @@
 // a Little Navmap database named or found by itself, and MSFS 2024 plans placed from them.
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -541,6 +547,98 @@ TEST(NavSources, LittleNavmapDatabasesNamedOrFoundInTheirFolder) {
   TNavData named = NavDataFor(folder + "little_navmap_msfs24.sqlite", "");
   EXPECT_EQ(Converted(plan, named), route);
   ::setenv("HOME", saved.c_str(), 1);
+}
+
+// Little Navmap's folder under a fresh home for the length of a test: the XDG configuration
+// folder and HOME point there.
+class TLittleNavmapHome {
+ public:
+  TLittleNavmapHome() : Folder(Home.FolderText() + ".config/ABarthel/little_navmap_db/") {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      Saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", Home.Path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Home.Path / ".config").c_str(), 1);
+    fs::create_directories(Folder);
+  }
+  ~TLittleNavmapHome() {
+    for (const auto& [name, value] : Saved)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  TTempFolder Home;
+  const std::string Folder;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
+
+// A database another program is writing is skipped for the batch after one wait, and the points
+// are found in the next one: a drop of many plans does not wait for the lock plan after plan.
+TEST(NavSources, LockedDatabaseIsSkippedAndTheNextOneFoundInItsFolderAsked) {
+  TLittleNavmapHome home;
+  const std::string plan = ReadBytes(kPlans + "KDPA-KSTL.pln");
+  MakeDatabase(home.Folder + "little_navmap_navigraph.sqlite");
+  TNavData navigraph = NavDataFor(home.Folder + "little_navmap_navigraph.sqlite", "");
+  const std::string route = Converted(plan, navigraph);
+  ASSERT_EQ(route.rfind("error", 0), std::string::npos) << route;
+
+  const std::string msfs24 = home.Folder + "little_navmap_msfs24.sqlite";
+  MakeDatabase(msfs24);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(msfs24.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "begin exclusive; delete from vor;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  TNavData found = NavDataFor("", "");
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kPlansInDrop = 8;
+  for (int i = 0; i < kPlansInDrop; ++i) EXPECT_EQ(Converted(plan, found), route);
+  // One wait of a quarter second for the batch, not one for each plan.
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            kPlansInDrop * std::chrono::milliseconds(250));
+  std::string nowhere = plan;
+  nowhere.replace(nowhere.find("MEDAN"), 5, "NADEM");
+  EXPECT_EQ(Converted(nowhere, found),
+            "error: point 4 NADEM (intersection, K5) is in none of: little_navmap_msfs24.sqlite "
+            "(skipped: it is locked while another program writes it; try again when that is "
+            "done), little_navmap_navigraph.sqlite (cycle 2410)");
+  sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+}
+
+// What stands at a database's name and is no file, in Little Navmap's folder or named, fails the
+// plans that need it at once, with its reason: a FIFO never holds the batch (a child with a
+// watchdog runs it).
+TEST(NavSources, SpecialFilesAtADatabasesNameFailAtOnceWithTheirReason) {
+  TLittleNavmapHome home;
+  const std::string plan = ReadBytes(kPlans + "KDPA-KSTL.pln");
+  const std::string path = home.Folder + "little_navmap_msfs24.sqlite";
+  const struct {
+    const char* what;
+    bool named;
+    const char* reason;
+  } cases[] = {
+      {"fifo", false, "not a regular file"},
+      {"fifo", true, "not a regular file"},
+      {"folder", false, "it is a folder"},
+      {"loop", false, "too many levels of symbolic links"},
+      {"loop", true, "too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.named ? " named" : " found"));
+    const std::string what = c.what;
+    fs::remove_all(path);
+    int made = 0;
+    if (what == "fifo") made = ::mkfifo(path.c_str(), 0644);
+    if (what == "folder") made = ::mkdir(path.c_str(), 0755);
+    if (what == "loop") made = ::symlink("little_navmap_msfs24.sqlite", path.c_str());
+    ASSERT_EQ(made, 0);
+    const std::string said = test::InChild(10, [&] {
+      TNavData data = NavDataFor(c.named ? path : "", "");
+      return Converted(plan, data);
+    });
+    EXPECT_EQ(said, std::string("error: little_navmap_msfs24.sqlite cannot be read: ") + c.reason);
+  }
 }
 
 }  // namespace
