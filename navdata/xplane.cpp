@@ -3,12 +3,12 @@
 #include "navdata/xplane.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,8 +23,17 @@ namespace skarvel {
 
 namespace {
 
-// Files larger than this are no navigation data (X-Plane's own apt.dat is about 330 MB).
-constexpr long long kLargestFile = 2'000'000'000LL;
+// Files larger than these are no navigation data: X-Plane's own apt.dat is about 330 MB, its
+// earth_fix.dat about 20 MB, a scenery_packs.ini a few KB.
+constexpr std::uint64_t kLargestFile = 2'000'000'000;
+constexpr std::uint64_t kLargestPointFile = kLargestFile / 2;
+constexpr std::uint64_t kLargestPackList = 16 << 20;
+// More points in one file, or airports in all, than any navigation data holds (X-Plane's has
+// about 300,000 fixes and 40,000 airports): a hostile file's index would only take memory.
+constexpr std::size_t kMostPoints = 4'000'000;
+// No line of earth_fix.dat or earth_nav.dat is longer: a longer one holds no point, and a point's
+// line is never read beyond this.
+constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 std::string WithoutSeparator(std::string path) {
@@ -39,67 +48,60 @@ std::string Native(std::string path) {
   return path;
 }
 
-[[noreturn]] void CannotRead(const std::string& path, int error) {
-  throw ENavDataError("cannot read " + path + ": " +
-                      (error != 0 ? std::strerror(error) : "read error"));
-}
+// A file that cannot be used: what() fails a plan, Reason() follows the file's name where the
+// file is skipped ("not X-Plane's apt.dat").
+class EUnusable : public ENavDataError {
+ public:
+  EUnusable(const std::string& message, std::string reason)
+      : ENavDataError(message), Why(std::move(reason)) {}
+  const std::string& Reason() const { return Why; }
 
-struct TFile {
-  explicit TFile(const std::string& path) : Path(path) {
-    errno = 0;
-    Handle = std::fopen(path.c_str(), "rb");
-    if (!Handle) CannotRead(path, errno);
-  }
-  ~TFile() { std::fclose(Handle); }
-  TFile(const TFile&) = delete;
-  TFile& operator=(const TFile&) = delete;
-  // The file's size, or 0 when it cannot be told; the position is left at the start.
-  std::size_t Size() {
-    if (std::fseek(Handle, 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(Handle);
-    std::rewind(Handle);
-    return size > 0 && size < kLargestFile / 2 ? static_cast<std::size_t>(size) : 0;
-  }
-  // Up to size bytes; 0 at the end. Throws on a read error.
-  std::size_t Read(char* into, std::size_t size) {
-    errno = 0;
-    const std::size_t got = std::fread(into, 1, size, Handle);
-    if (got == 0 && std::ferror(Handle)) CannotRead(Path, errno);
-    return got;
-  }
-  std::string Path;
-  std::FILE* Handle;
+ private:
+  std::string Why;
 };
 
-// The lines of the file from offset begin to end (a line start, or the file's end), in chunks of
-// whole lines read into buffer (kChunk bytes): lines(data, size, offset) sees each line with its
-// '\n' (the last line of the file may have none). A line of kChunk bytes or more is skipped (no
-// line of these files is that long); longLine(offset) is told where it starts, before the lines
-// after it. lines
-// returns false to stop. A file of more than limit bytes is refused. Returns the offset reached:
-// the file's size when read to its end.
-template <class TLines, class TLongLine>
-std::uint64_t ForEachLines(const std::string& path, char* buffer, TLines&& lines,
-                           TLongLine&& longLine, long long limit, std::uint64_t begin = 0,
-                           std::uint64_t end = kLargestFile + 1ULL) {
+[[noreturn]] void TooLarge(const std::string& path, const std::string& why = "") {
+  throw EUnusable(path + " is too large to be navigation data" + why,
+                  "too large to be navigation data" + why);
+}
+
+// The failure to read a file that is being handled (a file error, an unusable file), as a plan's
+// message and as the reason alone. Rethrows any other error, such as a lack of memory: that one
+// is nothing the file is to be blamed for.
+struct TReadFailure {
+  std::string Message, Reason;
+};
+TReadFailure ReadFailure() {
+  try {
+    throw;
+  } catch (const EFileError& e) {
+    return {e.what(), e.Reason()};
+  } catch (const EUnusable& e) {
+    return {e.what(), e.Reason()};
+  }
+}
+
+// The lines of file from offset begin to end (a line start, or beyond the file's size), in
+// chunks of whole lines read into buffer (kChunk bytes): lines(data, size, offset) sees each line
+// with its '\n' (the last line of the file may have none). A line of kChunk bytes or more is
+// passed over unread: no line of these files is that long.
+template <class TLines>
+void ForEachLines(TDataFile& file, char* buffer, TLines&& lines, std::uint64_t begin = 0,
+                  std::uint64_t end = std::numeric_limits<std::uint64_t>::max()) {
   constexpr std::size_t kRead = std::size_t{1} << 18;  // a read that stays in the cache
-  TFile file(path);
-  if (begin > 0 && std::fseek(file.Handle, static_cast<long>(begin), SEEK_SET) != 0)
-    CannotRead(path, errno);
+  end = std::min(end, file.Size());
   std::uint64_t at = begin;  // the offset of buffer[0]
   std::size_t kept = 0;
   bool skipping = false;
   for (;;) {
-    const std::uint64_t left = end - (at + kept);
+    const std::uint64_t left = end > at + kept ? end - (at + kept) : 0;
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(std::min(kChunk - kept, kRead), left));
-    const std::size_t got = want > 0 ? file.Read(buffer + kept, want) : 0;
+    const std::size_t got = want > 0 ? file.ReadAt(at + kept, buffer + kept, want) : 0;
     if (got == 0) {
       if (kept > 0 && !skipping) lines(buffer, kept, at);
-      return at + kept;
+      return;
     }
-    if (at + kept + got > static_cast<std::uint64_t>(limit))
-      throw ENavDataError(path + " is too large to be navigation data");
     const std::size_t filled = kept + got;
     std::size_t from = 0;
     if (skipping) {
@@ -116,12 +118,11 @@ std::uint64_t ForEachLines(const std::string& path, char* buffer, TLines&& lines
     std::size_t last = filled;
     while (last > from && last > kept && buffer[last - 1] != '\n') --last;
     if (last > from && buffer[last - 1] == '\n') {
-      if (!lines(buffer + from, last - from, at + from)) return at + last;
+      lines(buffer + from, last - from, at + from);
       from = last;
     }
     kept = filled - from;
     if (kept == kChunk) {
-      longLine(at);
       skipping = true;
       at += filled;
       kept = 0;
@@ -138,13 +139,14 @@ struct THeader {
   std::string Cycle;
 };
 
-THeader ReadHeader(const std::string& path, const char* name, int lowest, int highest) {
-  TFile file(path);
+THeader ReadHeader(TDataFile& file, const char* name, int lowest, int highest) {
   std::string start(4096, '\0');
-  start.resize(file.Read(start.data(), start.size()));
+  start.resize(file.ReadAt(0, start.data(), start.size()));
+  std::string_view rest = start;
+  // A byte-order mark is an editor's residue, no part of the text.
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
   THeader header;
   int seen = 0;
-  std::string_view rest = start;
   while (!rest.empty() && seen < 2) {
     std::string_view line;
     CutToken(rest, '\n', line);
@@ -156,27 +158,23 @@ THeader ReadHeader(const std::string& path, const char* name, int lowest, int hi
                header.Version >= lowest && header.Version <= highest) {
       return header;
     } else if (header.Version != 0) {
-      throw ENavDataError(path + ": version " + std::to_string(header.Version) +
-                          " is not one of X-Plane 11 or 12");
+      const std::string why =
+          "version " + std::to_string(header.Version) + " is not one of X-Plane 11 or 12";
+      throw EUnusable(file.Path() + ": " + why, why);
     }
   }
-  throw ENavDataError(path + " is not X-Plane's " + name);
+  throw EUnusable(file.Path() + " is not X-Plane's " + name, std::string("not X-Plane's ") + name);
 }
 
-struct TKeyed {
-  std::uint64_t Key;
-  std::uint32_t At;
-  bool operator<(const TKeyed& other) const {
-    return Key < other.Key || (Key == other.Key && At < other.At);
-  }
-};
-
-// The entries of a sorted index whose key is ident's.
-std::pair<std::vector<TKeyed>::const_iterator, std::vector<TKeyed>::const_iterator> Keyed(
-    const std::vector<TKeyed>& index, std::string_view ident) {
-  const std::uint64_t key = XPlaneKey(ident);
-  return std::equal_range(index.begin(), index.end(), TKeyed{key, 0},
-                          [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
+// The entries of index, sorted by keyOf(entry), whose key is key.
+template <class TIndex, class TKeyOf>
+std::pair<typename TIndex::const_iterator, typename TIndex::const_iterator> Keyed(
+    const TIndex& index, std::uint64_t key, TKeyOf keyOf) {
+  const auto first = std::lower_bound(index.begin(), index.end(), key,
+                                      [&](const auto& e, std::uint64_t k) { return keyOf(e) < k; });
+  const auto last = std::upper_bound(first, index.end(), key,
+                                     [&](std::uint64_t k, const auto& e) { return k < keyOf(e); });
+  return {first, last};
 }
 
 // Each line of data[0, size), which lies at offset at of its file, without its '\n', with its
@@ -194,34 +192,18 @@ void SplitLines(const char* data, std::size_t size, std::uint64_t at, TLine&& li
   }
 }
 
-// Every line of a small file (scenery_packs.ini), in one pass; a line longer than the buffer is
-// skipped, as no line of these files is that long.
-template <class TLine>
-void ForEachLine(const std::string& path, TLine&& line) {
-  const std::unique_ptr<char[]> buffer(new char[kChunk]);
-  const bool never = false;
-  ForEachLines(
-      path, buffer.get(),
-      [&](const char* data, std::size_t size, std::uint64_t at) {
-        SplitLines(
-            data, size, at, [&](std::string_view text, std::uint64_t) { line(text); }, never);
-        return true;
-      },
-      [](std::uint64_t) {}, kLargestFile);
-}
-
-// The line of the file at offset at, up to its '\n' or the file's end.
-std::string LineAt(TFile& file, std::uint64_t at) {
-  if (std::fseek(file.Handle, static_cast<long>(at), SEEK_SET) != 0) CannotRead(file.Path, errno);
+// The line of the file at offset at, up to its '\n' or the file's end; empty when it is longer
+// than kLongestLine.
+std::string LineAt(TDataFile& file, std::uint64_t at) {
   std::string line;
   char part[256];
-  while (const std::size_t got = file.Read(part, sizeof part)) {
+  while (line.size() <= kLongestLine) {
+    const std::size_t got = file.ReadAt(at + line.size(), part, sizeof part);
     const void* end = std::memchr(part, '\n', got);
-    if (end)
-      return line.append(part, static_cast<std::size_t>(static_cast<const char*>(end) - part));
-    line.append(part, got);
+    line.append(part, end ? static_cast<std::size_t>(static_cast<const char*>(end) - part) : got);
+    if (end || got == 0) return line.size() <= kLongestLine ? line : std::string();
   }
-  return line;
+  return {};
 }
 
 // An index of a file's lines by a key: a hash whose chains run from the line added last, with a
@@ -243,11 +225,13 @@ class TKeyIndex {
       for (std::uint32_t i = 1; i <= Entries.size(); ++i) Link(i);
     }
   }
-  // The offsets of key's lines, in the order added.
-  std::vector<std::uint32_t> Find(std::uint64_t key) const {
+  // The offsets of key's lines, in the order added; when there are more than most, most + 1 of
+  // them.
+  std::vector<std::uint32_t> Find(std::uint64_t key, std::size_t most) const {
     std::vector<std::uint32_t> found;
     if (Heads.empty()) return found;
-    for (std::uint32_t i = Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
+    for (std::uint32_t i = Heads[Bucket(key)]; i != 0 && found.size() <= most;
+         i = Entries[i - 1].Next)
       if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].At);
     std::reverse(found.begin(), found.end());
     return found;
@@ -274,59 +258,48 @@ class TKeyIndex {
   std::vector<std::uint32_t> Heads;
 };
 
+[[noreturn]] void TooMany(const std::string& path, std::string_view ident) {
+  throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostCandidates) +
+                      " points named " + Shown(ident));
+}
+
 // earth_fix.dat or earth_nav.dat: an index of its points' lines by ident, made in one pass; a
 // line is read again, whole, only when its ident is asked for.
 struct TPointFile {
   std::string Path;
   bool Navaids = false;
+  std::unique_ptr<TDataFile> File;  // open from the source's opening on; null for no file
   bool Read = false;
+  std::string Failure;  // why the file could not be read: every later look-up fails with it
   TKeyIndex Index;
-  std::unique_ptr<TFile> Lines;  // open from the first look-up on
 
-  void Load(char* buffer) {
-    if (Read || Path.empty()) return;
-    Read = true;
-    int header = 0;
-    bool done = false;
-    auto line = [&](std::string_view line, std::uint64_t at) {
-      if (header < 2) {  // "I" or "A", then the version line, checked when opened
-        if (!FirstField(line).empty()) ++header;
-        return;
-      }
-      // Indexed by ident alone.
-      std::string_view fields[8];
-      const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
-      if (count == 1 && fields[0] == "99") {
-        done = true;
-        return;
-      }
-      if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
-                  : count == 3)
-        Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
-    };
-    Index.Reserve(static_cast<std::size_t>(TFile(Path).Size() / (Navaids ? 60 : 40)));
-    std::unique_ptr<TFile> whole;
-    ForEachLines(
-        Path, buffer,
-        [&](const char* data, std::size_t size, std::uint64_t at) {
-          SplitLines(data, size, at, line, done);
-          return true;  // read to the end all the same: a file too large is refused
-        },
-        [&](std::uint64_t at) {  // a line longer than the buffer, read whole
-          if (done) return;
-          if (!whole) whole = std::make_unique<TFile>(Path);
-          line(LineAt(*whole, at), at);
-        },
-        kLargestFile / 2);
+  // Opens the file and checks its header; the data cycle.
+  std::string Open(std::string path, const char* name) {
+    Path = std::move(path);
+    File = std::make_unique<TDataFile>(Path);
+    return ReadHeader(*File, name, 1100, 1299).Cycle;
   }
 
   void Find(std::string_view ident, TNavKind kind, std::vector<TNavCandidate>& found,
             char* buffer) {
-    Load(buffer);
+    if (!File) return;
+    if (!Failure.empty()) throw ENavDataError(Failure);
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::string> lines;
+    try {
+      Load(buffer);
+      offsets = Index.Find(XPlaneKey(ident), kMostCandidates);
+      if (offsets.size() <= kMostCandidates)
+        for (const std::uint32_t at : offsets) lines.push_back(LineAt(*File, at));
+    } catch (...) {
+      // Never half an index, nor an answer from part of the file.
+      Failure = ReadFailure().Message;
+      Index = TKeyIndex();
+      throw ENavDataError(Failure);
+    }
+    if (offsets.size() > kMostCandidates) TooMany(Path, ident);
     TXPlanePoint point;
-    for (const std::uint32_t at : Index.Find(XPlaneKey(ident))) {
-      if (!Lines) Lines = std::make_unique<TFile>(Path);
-      const std::string line = LineAt(*Lines, at);
+    for (const std::string& line : lines) {
       if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) continue;
       if (point.Kind != kind || !SameTextAscii(point.Ident, ident)) continue;
       TNavCandidate& c = found.emplace_back();
@@ -339,19 +312,72 @@ struct TPointFile {
       ReadXPlaneDegrees(point.Longitude, false, c.Longitude);
     }
   }
+
+ private:
+  void Load(char* buffer) {
+    if (Read) return;
+    try {
+      if (File->Size() > kLargestPointFile) TooLarge(Path);
+      Index.Reserve(static_cast<std::size_t>(
+          std::min<std::uint64_t>(File->Size() / (Navaids ? 60 : 40), kMostPoints)));
+      int header = 0;
+      bool done = false;
+      std::size_t points = 0;
+      auto line = [&](std::string_view line, std::uint64_t at) {
+        if (header < 2) {  // "I" or "A", then the version line, checked when opened
+          if (!FirstField(line).empty()) ++header;
+          return;
+        }
+        if (line.size() > kLongestLine) return;
+        // Indexed by ident alone.
+        std::string_view fields[8];
+        const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
+        if (count == 1 && fields[0] == "99") {
+          done = true;
+          return;
+        }
+        if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
+                    : count == 3) {
+          if (++points > kMostPoints)
+            TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
+          Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
+        }
+      };
+      ForEachLines(*File, buffer, [&](const char* data, std::size_t size, std::uint64_t at) {
+        SplitLines(data, size, at, line, done);
+      });
+    } catch (...) {
+      Index = TKeyIndex();
+      throw;
+    }
+    Read = true;
+  }
 };
 
 class TXPlaneSource : public TNavSource {
  public:
-  TXPlaneSource(std::string label, std::string fixPath, std::string navPath,
-                std::vector<std::string> aptPaths)
-      : Label(std::move(label)), AptPaths(std::move(aptPaths)) {
-    Fixes.Path = std::move(fixPath);
-    Navaids.Path = std::move(navPath);
-    Navaids.Navaids = true;
-  }
+  // root: the installation's folder, where an apt.dat that cannot be read is skipped; empty for
+  // a folder that holds the files itself. skipped: what opening left unread.
+  TXPlaneSource(std::string label, TPointFile fixes, TPointFile navaids, std::string root,
+                std::vector<std::string> aptPaths, std::vector<std::string> skipped)
+      : Label(std::move(label)),
+        Fixes(std::move(fixes)),
+        Navaids(std::move(navaids)),
+        Root(std::move(root)),
+        AptPaths(std::move(aptPaths)),
+        AptFailures(AptPaths.size()),
+        Skips(std::move(skipped)) {}
 
   std::string Name() const override { return Label; }
+
+  std::string Skipped() const override {
+    constexpr std::size_t kNamed = 3;
+    std::string text;
+    for (std::size_t i = 0; i < Skips.size() && i < kNamed; ++i)
+      text += (i == 0 ? "skipped " : "; ") + Skips[i];
+    if (Skips.size() > kNamed) text += "; and " + std::to_string(Skips.size() - kNamed) + " more";
+    return text;
+  }
 
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
     std::vector<TNavCandidate> found;
@@ -359,11 +385,16 @@ class TXPlaneSource : public TNavSource {
       LoadAirports();
       // Every airport whose ident or ICAO code is ident's, in the order read, when it is the
       // first placed airport of its own ident (X-Plane's scenery order).
+      const std::uint64_t key = XPlaneKey(ident);
       std::vector<std::uint32_t> numbers;
-      for (const std::vector<TKeyed>* index : {&IdentIndex, &IcaoIndex})
-        for (auto [i, end] = Keyed(*index, ident); i != end; ++i) numbers.push_back(i->At);
+      for (auto [i, end] = Idents(key); i != end; ++i) numbers.push_back(*i);
+      for (auto [i, end] = Keyed(Starts.Icaos, key, [](const auto& icao) { return icao.second; });
+           i != end; ++i)
+        numbers.push_back(i->first);
       std::sort(numbers.begin(), numbers.end());
       numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+      if (numbers.size() > kMostCandidates)
+        TooMany(AptPaths[Starts.Starts[numbers[kMostCandidates]].File], ident);
       for (const std::uint32_t number : numbers) {
         const TAirportLines::TAirport* a = Airport(number);
         if (!a || (!SameTextAscii(a->Ident, ident) && !SameTextAscii(a->Icao, ident))) continue;
@@ -390,45 +421,75 @@ class TXPlaneSource : public TNavSource {
     return Chunk.get();
   }
 
+  // The numbers of the airports whose ident has key's, ascending.
+  std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>::const_iterator>
+  Idents(std::uint64_t key) const {
+    return Keyed(IdentIndex, key,
+                 [this](std::uint32_t number) { return Starts.Starts[number].Ident; });
+  }
+
   // Each apt.dat once, for where its airports start and their ICAO codes; an airport's lines are
-  // read again, and whole, only when its ident or code is asked for.
+  // read again, and whole, only when its ident or code is asked for. In an installation a file
+  // that cannot be read is skipped, else it fails this look-up and every later one.
   void LoadAirports() {
+    if (!AirportsFailure.empty()) throw ENavDataError(AirportsFailure);
     if (AirportsRead) return;
-    AirportsRead = true;
-    for (std::uint32_t file = 0; file < AptPaths.size(); ++file) {
-      const std::string& path = AptPaths[file];
-      ReadHeader(path, "apt.dat", 1000, 1299);
-      int header = 0;
-      // The first two lines that are not empty are the header.
-      auto lines = [&](const char* data, std::size_t size, std::uint64_t at) {
-        while (header < 2 && size > 0) {
-          const void* end = std::memchr(data, '\n', size);
-          const std::size_t length =
-              end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) : size;
-          if (!FirstField(std::string_view(data, length)).empty()) ++header;
-          const std::size_t next = end ? length + 1 : size;
-          data += next;
-          size -= next;
-          at += next;
+    try {
+      for (std::uint32_t file = 0; file < AptPaths.size(); ++file) {
+        const std::size_t starts = Starts.Starts.size(), icaos = Starts.Icaos.size();
+        try {
+          IndexAirports(file);
+        } catch (...) {
+          Starts.Starts.resize(starts);
+          Starts.Icaos.resize(icaos);
+          if (Root.empty()) throw;
+          Skips.push_back(Relative(AptPaths[file]) + ": " + ReadFailure().Reason);
         }
-        if (size > 0) Starts.Lines(data, size, at, file);
-        return true;
-      };
-      // Room for an airport in every 2 KB without moving them (X-Plane's has one in 8 KB).
-      const std::size_t room = Starts.Starts.size() + TFile(path).Size() / 2048 + 16;
-      if (room > Starts.Starts.capacity())
-        Starts.Starts.reserve(std::max(room, 2 * Starts.Starts.capacity()));
-      const std::uint64_t size = ForEachLines(
-          path, Buffer(), lines, [](std::uint64_t) {}, kLargestFile);
-      Starts.Starts.push_back({size, 0, file});
+      }
+      IdentIndex.reserve(Starts.Starts.size());
+      for (std::uint32_t i = 0; i < Starts.Starts.size(); ++i)
+        if (Starts.Starts[i].Ident != 0) IdentIndex.push_back(i);
+      std::sort(IdentIndex.begin(), IdentIndex.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint64_t x = Starts.Starts[a].Ident, y = Starts.Starts[b].Ident;
+        return x < y || (x == y && a < b);
+      });
+      std::sort(Starts.Icaos.begin(), Starts.Icaos.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second || (a.second == b.second && a.first < b.first);
+      });
+    } catch (...) {
+      Starts = TAirportStarts();
+      IdentIndex = {};
+      Skips.resize(OpenSkips);
+      AirportsFailure = ReadFailure().Message;
+      throw ENavDataError(AirportsFailure);
     }
-    IdentIndex.reserve(Starts.Starts.size());
-    for (std::uint32_t i = 0; i < Starts.Starts.size(); ++i)
-      if (Starts.Starts[i].Ident != 0) IdentIndex.push_back({Starts.Starts[i].Ident, i});
-    std::sort(IdentIndex.begin(), IdentIndex.end());
-    IcaoIndex.reserve(Starts.Icaos.size());
-    for (const auto& [start, icao] : Starts.Icaos) IcaoIndex.push_back({icao, start});
-    std::sort(IcaoIndex.begin(), IcaoIndex.end());
+    AirportsRead = true;
+  }
+
+  void IndexAirports(std::uint32_t file) {
+    const std::string& path = AptPaths[file];
+    TDataFile data(path);
+    if (data.Size() > kLargestFile) TooLarge(path);
+    ReadHeader(data, "apt.dat", 1000, 1299);
+    int header = 0;
+    // The first two lines that are not empty are the header.
+    auto lines = [&](const char* text, std::size_t size, std::uint64_t at) {
+      while (header < 2 && size > 0) {
+        const void* end = std::memchr(text, '\n', size);
+        const std::size_t length =
+            end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : size;
+        if (!FirstField(std::string_view(text, length)).empty()) ++header;
+        const std::size_t next = end ? length + 1 : size;
+        text += next;
+        size -= next;
+        at += next;
+      }
+      if (size > 0) Starts.Lines(text, size, at, file);
+      if (Starts.Starts.size() > kMostPoints)
+        TooLarge(path, " (over " + std::to_string(kMostPoints) + " airports in all)");
+    };
+    ForEachLines(data, Buffer(), lines);
+    Starts.Starts.push_back({static_cast<std::uint32_t>(data.Size()), file, 0});
   }
 
   // The airport that starts at Starts[number], read from its lines once; null when they give
@@ -436,60 +497,69 @@ class TXPlaneSource : public TNavSource {
   const TAirportLines::TAirport* Airport(std::uint32_t number) {
     const auto known = Parsed.find(number);
     if (known != Parsed.end()) return known->second ? &*known->second : nullptr;
-    std::optional<TAirportLines::TAirport>& airport = Parsed[number];
     const TAirportStarts::TStart& start = Starts.Starts[number];
-    if (start.Ident == 0) return nullptr;
+    std::string& failure = AptFailures[start.File];
+    if (!failure.empty()) throw ENavDataError(failure);
+    std::optional<TAirportLines::TAirport> airport;
     TAirportLines lines([&](TAirportLines::TAirport& a) {
       if (!airport) airport = std::move(a);
     });
-    // A file that cannot be read again leaves the airport unknown, for the next look-up to try.
-    struct TForget {
-      std::unordered_map<std::uint32_t, std::optional<TAirportLines::TAirport>>& Parsed;
-      std::uint32_t Number;
-      bool Done = false;
-      ~TForget() {
-        if (!Done) Parsed.erase(Number);
-      }
-    } forget{Parsed, number};
-    ForEachLines(
-        AptPaths[start.File], Buffer(),
-        [&](const char* data, std::size_t size, std::uint64_t) {
-          for (std::string_view rest(data, size); !rest.empty();) {
-            std::string_view line;
-            CutToken(rest, '\n', line);
-            lines.Line(line);
-          }
-          return true;
-        },
-        [](std::uint64_t) {}, kLargestFile, start.At, Starts.Starts[number + 1].At);
+    try {
+      TDataFile data(AptPaths[start.File]);
+      ForEachLines(
+          data, Buffer(),
+          [&](const char* text, std::size_t size, std::uint64_t) {
+            for (std::string_view rest(text, size); !rest.empty();) {
+              std::string_view line;
+              CutToken(rest, '\n', line);
+              lines.Line(line);
+            }
+          },
+          start.At, Starts.Starts[number + 1].At);
+    } catch (...) {
+      failure = ReadFailure().Message;
+      throw ENavDataError(failure);
+    }
     lines.Finish();
-    forget.Done = true;
-    return airport ? &*airport : nullptr;
+    std::optional<TAirportLines::TAirport>& parsed = Parsed[number] = std::move(airport);
+    return parsed ? &*parsed : nullptr;
   }
 
   // True when no airport read before Starts[number] and placed has the same ident.
   bool FirstOfItsIdent(std::uint32_t number, std::string_view ident) {
-    for (auto [i, end] = Keyed(IdentIndex, ident); i != end && i->At < number; ++i) {
-      const TAirportLines::TAirport* a = Airport(i->At);
+    for (auto [i, end] = Idents(XPlaneKey(ident)); i != end && *i < number; ++i) {
+      const TAirportLines::TAirport* a = Airport(*i);
       if (a && SameTextAscii(a->Ident, ident)) return false;
     }
     return true;
   }
 
+  // A path as the installation names it, where it is under the installation's folder.
+  std::string Relative(const std::string& path) const {
+    return path.compare(0, Root.size(), Root) == 0 ? path.substr(Root.size()) : path;
+  }
+
   std::string Label;
   std::unique_ptr<char[]> Chunk;
   TPointFile Fixes, Navaids;
+  std::string Root;
   std::vector<std::string> AptPaths;
+  std::vector<std::string> AptFailures;  // why an apt.dat could not be read again, by file
+  std::vector<std::string> Skips;        // "PATH: REASON" of each file left unread
+  std::size_t OpenSkips = Skips.size();  // those of the opening
   bool AirportsRead = false;
+  std::string AirportsFailure;  // why the airports cannot be read: every later look-up fails
   TAirportStarts Starts;
-  std::vector<TKeyed> IdentIndex, IcaoIndex;  // by the number of the airport's start
+  std::vector<std::uint32_t> IdentIndex;  // the numbers of starts with an ident, by its key
   std::unordered_map<std::uint32_t, std::optional<TAirportLines::TAirport>> Parsed;
 };
 
 bool HasFile(const std::string& folder, const char* name) { return FileExists(folder + name); }
 
-// The apt.dat files of an installation, in the order X-Plane reads them.
-std::vector<std::string> InstallationAirports(const std::string& root) {
+// The apt.dat files of an installation, in the order X-Plane reads them. A scenery_packs.ini that
+// cannot be read is skipped (and named in skipped): the global airports are read all the same.
+std::vector<std::string> InstallationAirports(const std::string& root,
+                                              std::vector<std::string>& skipped) {
   std::vector<std::string> paths;
   auto add = [&](const std::string& path) {
     if (FileExists(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
@@ -497,20 +567,33 @@ std::vector<std::string> InstallationAirports(const std::string& root) {
   };
   const std::string global12 =
       root + Native("Global Scenery/Global Airports/Earth nav data/apt.dat");
-  const std::string packs = root + Native("Custom Scenery/scenery_packs.ini");
-  if (FileExists(packs)) {
-    ForEachLine(packs, [&](std::string_view line) {
-      line = TrimView(line);
-      constexpr std::string_view kPack = "SCENERY_PACK ";
-      if (line.substr(0, kPack.size()) != kPack) return;
-      std::string pack = Trim(line.substr(kPack.size()));
-      if (pack.empty() || pack.size() > 1000) return;
-      if (pack == "*GLOBAL_AIRPORTS*") return add(global12);
-      if (pack.back() != '/') pack += '/';
-      // Packs are named from the installation's folder, or by a full path.
-      const bool absolute = pack[0] == '/' || (pack.size() > 2 && pack[1] == ':');
-      add((absolute ? Native(pack) : root + Native(pack)) + Native("Earth nav data/apt.dat"));
-    });
+  const std::string packs = Native("Custom Scenery/scenery_packs.ini");
+  if (FileExists(root + packs)) {
+    try {
+      TDataFile file(root + packs);
+      if (file.Size() > kLargestPackList) TooLarge(root + packs);
+      const std::unique_ptr<char[]> buffer(new char[kChunk]);
+      const bool never = false;
+      auto line = [&](std::string_view line, std::uint64_t) {
+        line = TrimView(line);
+        constexpr std::string_view kPack = "SCENERY_PACK ";
+        if (line.substr(0, kPack.size()) != kPack) return;
+        std::string pack = Trim(line.substr(kPack.size()));
+        if (pack.empty() || pack.size() > 1000) return;
+        if (pack == "*GLOBAL_AIRPORTS*") return add(global12);
+        if (pack.back() != '/') pack += '/';
+        // Packs are named from the installation's folder, or by a full path.
+        const bool absolute = pack[0] == '/' || (pack.size() > 2 && pack[1] == ':');
+        add((absolute ? Native(pack) : root + Native(pack)) + Native("Earth nav data/apt.dat"));
+      };
+      ForEachLines(file, buffer.get(), [&](const char* data, std::size_t size, std::uint64_t at) {
+        SplitLines(data, size, at, line, never);
+      });
+    } catch (...) {
+      const std::string reason = ReadFailure().Reason;
+      paths.clear();
+      skipped.push_back(packs + ": " + reason);
+    }
   }
   add(global12);
   add(root + Native("Custom Scenery/Global Airports/Earth nav data/apt.dat"));
@@ -530,17 +613,17 @@ bool IsXPlaneFolder(const std::string& folder) {
 
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
   const std::string root = WithFinalSeparator(folder);
-  std::string data;
-  std::vector<std::string> airports;
+  std::string data, installation;
+  std::vector<std::string> airports, skipped;
   const std::string custom = root + Native("Custom Data/");
   const std::string standard = root + Native("Resources/default data/");
   if (HasFile(custom, "earth_fix.dat") && HasFile(custom, "earth_nav.dat") &&
       HasFile(custom, "earth_awy.dat")) {
     data = custom;
-    airports = InstallationAirports(root);
+    installation = root;
   } else if (HasFile(standard, "earth_fix.dat")) {
     data = standard;
-    airports = InstallationAirports(root);
+    installation = root;
   } else if (HasFile(root, "earth_fix.dat") || HasFile(root, "earth_nav.dat") ||
              HasFile(root, "apt.dat")) {
     data = root;
@@ -550,17 +633,23 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
         WithoutSeparator(folder) +
         " holds no X-Plane navigation data (earth_fix.dat, earth_nav.dat, apt.dat)");
   }
-  const std::string fixPath = HasFile(data, "earth_fix.dat") ? data + "earth_fix.dat" : "";
-  const std::string navPath = HasFile(data, "earth_nav.dat") ? data + "earth_nav.dat" : "";
+  if (!installation.empty()) airports = InstallationAirports(installation, skipped);
+  TPointFile fixes, navaids;
+  navaids.Navaids = true;
   std::string cycle;
-  if (!fixPath.empty()) cycle = ReadHeader(fixPath, "earth_fix.dat", 1100, 1299).Cycle;
-  if (!navPath.empty()) {
-    const std::string navCycle = ReadHeader(navPath, "earth_nav.dat", 1100, 1299).Cycle;
-    if (cycle.empty()) cycle = navCycle;
+  try {
+    if (HasFile(data, "earth_fix.dat")) cycle = fixes.Open(data + "earth_fix.dat", "earth_fix.dat");
+    if (HasFile(data, "earth_nav.dat")) {
+      const std::string navCycle = navaids.Open(data + "earth_nav.dat", "earth_nav.dat");
+      if (cycle.empty()) cycle = navCycle;
+    }
+  } catch (const EFileError& e) {
+    throw ENavDataError(e.what());
   }
   std::string label = WithoutSeparator(data);
   if (!cycle.empty()) label += " (cycle " + cycle + ")";
-  return std::make_unique<TXPlaneSource>(std::move(label), fixPath, navPath, std::move(airports));
+  return std::make_unique<TXPlaneSource>(std::move(label), std::move(fixes), std::move(navaids),
+                                         installation, std::move(airports), std::move(skipped));
 }
 
 }  // namespace skarvel

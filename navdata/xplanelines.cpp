@@ -239,8 +239,8 @@ void TAirportStarts::Lines(const char* data, std::size_t size, std::uint64_t at,
     const std::string_view row = XPlaneRow(line);
     if (row == "1" || row == "16" || row == "17") {
       // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-      const bool opens = SplitXPlaneFields(line, f, 5) == 5 && f[4].size() <= 16;
-      Starts.push_back({at + start, opens ? XPlaneKey(f[4]) : 0, file});
+      if (SplitXPlaneFields(line, f, 5) == 5 && f[4].size() <= 16)
+        Starts.push_back({static_cast<std::uint32_t>(at + start), file, XPlaneKey(f[4])});
     } else if (row == "1302" && !Starts.empty() && Starts.back().Ident != 0 &&
                SplitXPlaneFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
       Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), XPlaneKey(f[2]));

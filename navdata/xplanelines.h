@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,18 +61,20 @@ void FindAirportLineStartsScalar(const char* data, std::size_t size,
                                  std::vector<std::size_t>& starts);
 
 // Where the airports of apt.dat files start, found without reading each line: every row 1, 16
-// or 17 (those that open no airport, too, as they end the one before) and the ICAO codes
-// (row 1302 icao_code) that follow an airport that opens. The lines of one airport run from its
-// start to the next start of its file; the caller adds a start without ident at each file's end.
+// or 17 that opens an airport, and the ICAO codes (row 1302 icao_code) that follow one. The lines
+// of one airport run from its start to the next start of its file (a row that opens no airport
+// in between ends it, as the airport's own reading finds); the caller adds a start without ident
+// at each file's end. 16 bytes a start in blocks that never move: the index of a file of only
+// airport starts (10 bytes at least) takes at most twice its size.
 struct TAirportStarts {
   struct TStart {
-    std::uint64_t At;     // the line's offset in its file
-    std::uint64_t Ident;  // XPlaneKey of the ident; 0 for a row that opens no airport
+    std::uint32_t At;  // the line's offset in its file (files are below 4 GB)
     std::uint32_t File;
+    std::uint64_t Ident;  // XPlaneKey of the ident; 0 for a file's end
   };
-  std::vector<TStart> Starts;
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> Icaos;  // a start's index, a code's key
-  std::vector<std::size_t> Found;                              // scratch for the line starts
+  std::deque<TStart> Starts;
+  std::deque<std::pair<std::uint32_t, std::uint64_t>> Icaos;  // a start's index, a code's key
+  std::vector<std::size_t> Found;                             // scratch for the line starts
   // The complete lines of data[0, size) (the last may lack its '\n' at the file's end), which
   // lie at offset at of file.
   void Lines(const char* data, std::size_t size, std::uint64_t at, std::uint32_t file);

@@ -1,8 +1,14 @@
-// X-Plane's navigation data as a source: its lines, which folder and which apt.dat first.
+// X-Plane's navigation data as a source: its lines, which folder and which apt.dat first, and
+// files that cannot be used (special, damaged, hostile): never a wrong point, never a hang.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -328,9 +334,9 @@ TEST(XPlaneData, AirportsAcrossTheReadsOfALargeFileAsReadingEveryLine) {
   }
 }
 
-TEST(XPlaneData, LinesOfAMegabyteOrMoreAsBefore) {
-  // Such a line of apt.dat is passed over, an airport's start too (KAAA takes KBBB's datum);
-  // one of earth_fix.dat is read.
+TEST(XPlaneData, LinesLongerThanAnyRealOneAreNotRead) {
+  // Such a line of apt.dat (a megabyte) is passed over, an airport's start too (KAAA takes KBBB's
+  // datum). One of earth_fix.dat or earth_nav.dat holds no point beyond 4096 bytes.
   TTempFolder folder;
   const std::string wide(std::size_t{1} << 20, ' ');
   WriteBytes(folder / "apt.dat",
@@ -342,13 +348,21 @@ TEST(XPlaneData, LinesOfAMegabyteOrMoreAsBefore) {
                  wide +
                  "\n1302 datum_lat 1\n"
                  "1302 datum_lon 2\n");
-  WriteBytes(folder / "earth_fix.dat", "I\n1100 Version\n40.5 -89.5 MEDAN ENRT K5 2" + wide +
-                                           "x\n41.5 -88.5 MEDAN ENRT K4\n99\n");
+  auto fix = [](const char* region, std::size_t length) {
+    std::string line = "40.5 -89.5 MEDAN ENRT " + std::string(region) + " 2 ";
+    return line + std::string(length - line.size(), 'x') + "\n";
+  };
+  WriteBytes(folder / "earth_fix.dat", "I\n1100 Version\n" + fix("K1", 4096) + fix("K2", 4097) +
+                                           fix("K3", wide.size() + 10) + fix("K4", 60) + "99\n");
+  const std::string vor = "3 41.5 -88.3 600 11230 130 1.000 JOT ENRT K5 JOLIET";
+  WriteBytes(folder / "earth_nav.dat", "I\n1100 Version\n" + vor + std::string(4100, ' ') +
+                                           " VORTAC\n" + vor + " VORTAC\n99\n");
   const auto source = OpenXPlaneData(folder.Path.string());
   EXPECT_EQ(Found(*source, "KAAA", TNavKind::Airport), Lines{"KAAA  1 1.0000 2.0000 5"});
   EXPECT_EQ(Found(*source, "KBBB", TNavKind::Airport), Lines{});
   EXPECT_EQ(Found(*source, "MEDAN", TNavKind::Intersection),
-            (Lines{"MEDAN K5 40.5 40.5000 -89.5000 0", "MEDAN K4 41.5 41.5000 -88.5000 0"}));
+            (Lines{"MEDAN K1 40.5 40.5000 -89.5000 0", "MEDAN K4 40.5 40.5000 -89.5000 0"}));
+  EXPECT_EQ(Found(*source, "JOT", TNavKind::Vor), Lines{"JOT K5 41.5 41.5000 -88.3000 0"});
 }
 
 TEST(XPlaneData, FixesOfOneIdentInTheFileOrderAmongThousands) {
@@ -427,9 +441,253 @@ TEST(XPlaneData, FoldersAndFilesThatCannotBeUsedFailWithTheirReason) {
   EXPECT_EQ(failure(root), root + "/earth_fix.dat: version 810 is not one of X-Plane 11 or 12");
   WriteBytes(folder / "earth_fix.dat", "<html>\n");
   EXPECT_EQ(failure(root), root + "/earth_fix.dat is not X-Plane's earth_fix.dat");
+  // A byte-order mark before the first line is no part of the text.
+  WriteBytes(folder / "earth_fix.dat", "\xEF\xBB\xBFI\n1100 Version\n99\n");
+  EXPECT_EQ(failure(root), "no failure");
   fs::remove(folder / "earth_fix.dat");
   WriteBytes(folder / "apt.dat", "A\n1100 Version\n1 5 0 0 KDPA x\n1302 datum_lat 41\n");
   EXPECT_EQ(failure(root), "no failure");  // no datum_lon, no runway: no airport, no failure
+  // The one apt.dat of a folder that holds the files itself is not skipped: it fails.
+  WriteBytes(folder / "apt.dat", "A\n850 Version\n");
+  EXPECT_EQ(failure(root), root + "/apt.dat: version 850 is not one of X-Plane 11 or 12");
+}
+
+// What a source answers for ident: its candidates as Found gives them, joined by "; ", or the
+// message of its failure.
+std::string Asked(TNavSource& source, const char* ident, TNavKind kind) {
+  try {
+    std::string text;
+    for (const std::string& line : Found(source, ident, kind))
+      text += (text.empty() ? "" : "; ") + line;
+    return text;
+  } catch (const ENavDataError& e) {
+    return e.what();
+  }
+}
+
+// A plan's one airport placed from data, as the batch places it: its position, or the message.
+std::string Placed(TNavData& data, const char* ident) {
+  std::vector<TRoutePoint> points(1);
+  points[0].Ident = ident;
+  points[0].Kind = TNavKind::Airport;
+  try {
+    ResolveRoute(points, data);
+  } catch (const ENavDataError& e) {
+    return e.what();
+  }
+  return points[0].Found.LatitudeText + " " + points[0].Found.LongitudeText;
+}
+
+const std::string kAptHeader = "I\n1100 Version\n";
+
+std::string Airport(const std::string& ident, const char* lat, const char* lon) {
+  return "1 5 0 0 " + ident + " x\n1302 datum_lat " + lat + "\n1302 datum_lon " + lon + "\n";
+}
+
+// An X-Plane installation: default data with one fix, the scenery packs of scenery_packs.ini in
+// its order, each with its apt.dat, and the global airports (KAAA at 41.5 -88.5).
+struct TInstallation {
+  TTempFolder Folder;
+  std::string Root = Folder.Path.string();
+  explicit TInstallation(const std::vector<std::pair<std::string, std::string>>& packs) {
+    Write("Resources/default data/earth_fix.dat",
+          "I\n1100 Version\n40.0 -89.0 MEDAN ENRT K5\n99\n");
+    std::string list = "I\n1000 Version\nSCENERY_PACK_INI\n";
+    for (const auto& [name, apt] : packs) {
+      list += "SCENERY_PACK Custom Scenery/" + name + "/\n";
+      Write("Custom Scenery/" + name + "/Earth nav data/apt.dat", apt);
+    }
+    Write("Custom Scenery/scenery_packs.ini", list);
+    Write("Global Scenery/Global Airports/Earth nav data/apt.dat",
+          kAptHeader + Airport("KAAA", "41.5", "-88.5"));
+  }
+  void Write(const std::string& path, const std::string& bytes) const {
+    fs::create_directories((Folder / path).parent_path());
+    WriteBytes(Folder / path, bytes);
+  }
+  // What stands at path becomes a FIFO without a writer.
+  void Fifo(const std::string& path) const {
+    fs::remove(Folder / path);
+    ASSERT_EQ(::mkfifo((Folder / path).c_str(), 0644), 0);
+  }
+  // "point 1 NONE (airport) is in none of: " and the source's name.
+  std::string NoneOf() const {
+    return "point 1 NONE (airport) is in none of: " + Root + "/Resources/default data";
+  }
+};
+
+// A FIFO at any file the data is read from never holds the batch (a child with a watchdog runs
+// the look-ups): a file that must be read fails with its reason, from the first look-up on; a
+// pack's apt.dat or scenery_packs.ini is skipped and named, and the global airports are read.
+TEST(XPlaneData, FifosFailAtOnceOrAreSkipped) {
+  const struct {
+    const char* fifo;
+    bool installation;
+    const char* ident;
+    TNavKind kind;
+  } cases[] = {
+      {"earth_fix.dat", false, "MEDAN", TNavKind::Intersection},
+      {"earth_nav.dat", false, "JOT", TNavKind::Vor},
+      {"apt.dat", false, "KAAA", TNavKind::Airport},
+      {"Custom Scenery/Pack/Earth nav data/apt.dat", true, "KAAA", TNavKind::Airport},
+      {"Custom Scenery/scenery_packs.ini", true, "KAAA", TNavKind::Airport},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    TInstallation xplane({{"Pack", kAptHeader + Airport("KAAA", "10.0", "10.0")}});
+    const std::string root = c.installation ? xplane.Root : xplane.Root + "/Direct";
+    if (!c.installation) {
+      xplane.Write("Direct/earth_fix.dat", "I\n1100 Version\n40.0 -89.0 MEDAN ENRT K5\n99\n");
+      xplane.Write("Direct/earth_nav.dat",
+                   "I\n1100 Version\n3 41.5 -88.3 600 11230 130 1.000 JOT ENRT K5 JOLIET VORTAC\n");
+      xplane.Write("Direct/apt.dat", kAptHeader + Airport("KAAA", "41.5", "-88.5"));
+    }
+    xplane.Fifo(c.installation ? c.fifo : "Direct/" + std::string(c.fifo));
+    const std::string said = test::InChild(10, [&] {
+      TNavData data = NavDataFor(root, "");
+      std::string twice;
+      for (int i = 0; i < 2; ++i) {
+        if (c.kind == TNavKind::Airport) {
+          twice += Placed(data, c.ident) + "\n";
+        } else {
+          try {
+            twice += Asked(*data.Sources()[0], c.ident, c.kind) + "\n";
+          } catch (const ENavDataError& e) {
+            twice += e.what() + std::string("\n");
+          }
+        }
+      }
+      return twice + (c.installation ? Placed(data, "NONE") : "");
+    });
+    const std::string failed = "cannot read " + root + "/" + c.fifo + ": not a regular file\n";
+    if (c.installation)
+      EXPECT_EQ(said, "41.5 -88.5\n41.5 -88.5\n" + xplane.NoneOf() + " (skipped " + c.fifo +
+                          ": not a regular file)");
+    else
+      EXPECT_EQ(said, failed + failed);
+  }
+}
+
+// An apt.dat replaced by a FIFO after it was indexed fails the look-ups that need its lines
+// again, this one and every later one; airports read before stay known.
+TEST(XPlaneData, AnAptDatThatCannotBeReadAgainFailsTheLookUpsThatNeedIt) {
+  const std::string pack = "Custom Scenery/Pack/Earth nav data/apt.dat";
+  TInstallation xplane(
+      {{"Pack", kAptHeader + Airport("KAAA", "10.0", "10.0") + Airport("KBBB", "20.0", "20.0")}});
+  const std::string said = test::InChild(10, [&] {
+    TNavData data = NavDataFor(xplane.Root, "");
+    std::string text = Placed(data, "KAAA") + "\n";
+    xplane.Fifo(pack);
+    for (int i = 0; i < 2; ++i) text += Placed(data, "KBBB") + "\n";
+    return text + Placed(data, "KAAA");
+  });
+  const std::string failed = "cannot read " + xplane.Root + "/" + pack + ": not a regular file\n";
+  EXPECT_EQ(said, "10.0 10.0\n" + failed + failed + "10.0 10.0");
+}
+
+// A sparse file of 1.1 GB with a fix of the ident before the limit (the real one far beyond it);
+// a file whose index would exceed 4,000,000 points, with the fix first. Neither answers with the
+// early fix, on the first look-up or any later one; what needs another file still works.
+TEST(XPlaneData, AFileThatFailedFailsEveryLaterLookUpWithTheSameReason) {
+  TTempFolder folder;
+  const std::string root = folder.Path.string();
+  WriteBytes(folder / "earth_nav.dat",
+             "I\n1100 Version\n3 41.5 -88.3 600 11230 130 1.000 JOT ENRT K5 JOLIET VORTAC\n");
+  const std::string early = "I\n1100 Version\n40.0 -89.0 MEDAN ENRT K5\n";
+  const std::string real = "45.0 -100.0 MEDAN ENRT K5\n";
+  std::string many = early;
+  for (int i = 0; i < 4'000'000; ++i) many += "0 0 F\n";
+  const struct {
+    std::string made, why;
+  } cases[] = {{"sparse", " is too large to be navigation data"},
+               {"many", " is too large to be navigation data (over 4000000 points)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    if (c.made == "sparse") {
+      WriteBytes(folder / "earth_fix.dat", early);
+      fs::resize_file(folder / "earth_fix.dat", 1'100'000'000);
+      std::ofstream(folder / "earth_fix.dat", std::ios::binary | std::ios::app) << "\n" << real;
+    } else {
+      WriteBytes(folder / "earth_fix.dat", many + real);
+    }
+    const auto source = OpenXPlaneData(root);
+    const std::string failed = root + "/earth_fix.dat" + c.why;
+    EXPECT_EQ(Asked(*source, "MEDAN", TNavKind::Intersection), failed);
+    EXPECT_EQ(Asked(*source, "JOT", TNavKind::Vor), "JOT K5 41.5 41.5000 -88.3000 0");
+    EXPECT_EQ(Asked(*source, "MEDAN", TNavKind::Intersection), failed);
+    EXPECT_EQ(Asked(*source, "F", TNavKind::Intersection), failed);
+  }
+}
+
+// An empty, damaged or version-850 apt.dat, a pack that is a link to itself: each is skipped and
+// named (three of them, then how many more) where a point was not found; a byte-order mark is
+// harmless. When no apt.dat can be read, airports are not found and every file is named.
+TEST(XPlaneData, UnusableAptDatFilesAreSkippedAndNamed) {
+  TInstallation xplane({{"Loop", ""},
+                        {"Old", "I\n850 Version\n" + Airport("KAAA", "10.0", "10.0")},
+                        {"Html", "<html>\n" + Airport("KAAA", "10.0", "10.0")},
+                        {"Empty", ""},
+                        {"Marked", "\xEF\xBB\xBF" + kAptHeader + Airport("KBOM", "1.5", "2.5")}});
+  fs::remove_all(xplane.Folder / "Custom Scenery/Loop");
+  fs::create_directory_symlink("Loop", xplane.Folder / "Custom Scenery/Loop");
+  TNavData data = NavDataFor(xplane.Root, "");
+  EXPECT_EQ(Placed(data, "KAAA"), "41.5 -88.5");
+  EXPECT_EQ(Placed(data, "KBOM"), "1.5 2.5");
+  EXPECT_EQ(Placed(data, "NONE"),
+            xplane.NoneOf() +
+                " (skipped Custom Scenery/Loop/Earth nav data/apt.dat: too many levels of symbolic "
+                "links; Custom Scenery/Old/Earth nav data/apt.dat: version 850 is not one of "
+                "X-Plane 11 or 12; Custom Scenery/Html/Earth nav data/apt.dat: not X-Plane's "
+                "apt.dat; and 1 more)");
+
+  TInstallation broken({});
+  broken.Write("Global Scenery/Global Airports/Earth nav data/apt.dat", "");
+  TNavData none = NavDataFor(broken.Root, "");
+  const std::string notFound =
+      broken.NoneOf() +
+      " (skipped Global Scenery/Global Airports/Earth nav data/apt.dat: not X-Plane's apt.dat)";
+  EXPECT_EQ(Placed(none, "NONE"), notFound);
+  EXPECT_EQ(Placed(none, "NONE"), notFound);
+}
+
+// A pack beyond 4,000,000 airports (with those read before) is skipped, and nothing it gave
+// stays: its KAAA, read before the limit, is not the one found.
+TEST(XPlaneData, AirportsBeyondTheirLimitSkipTheirFileWhole) {
+  std::string huge = kAptHeader + Airport("KAAA", "10.0", "10.0");
+  for (int i = 0; i < 4'000'000; ++i) huge += "1 0 0 0 H\n";
+  TInstallation xplane({{"Huge", huge}});
+  TNavData data = NavDataFor(xplane.Root, "");
+  EXPECT_EQ(Placed(data, "KAAA"), "41.5 -88.5");
+  EXPECT_EQ(Placed(data, "H"),
+            "point 1 H (airport) is in none of: " + xplane.Root +
+                "/Resources/default data (skipped Custom Scenery/Huge/Earth nav data/apt.dat: too "
+                "large to be navigation data (over 4000000 airports in all))");
+}
+
+// More than 10,000 points of one ident fail that ident's look-up, as a database of that many
+// does; the file's other points are still found.
+TEST(XPlaneData, AnIdentOfTooManyPointsFailsItsLookUp) {
+  for (const int count : {10000, 10001}) {
+    SCOPED_TRACE(count);
+    TTempFolder folder;
+    std::string airports = kAptHeader, fixes = "I\n1100 Version\n";
+    for (int i = 0; i < count; ++i) {
+      airports += "1 5 0 0 KAAA x\n";
+      fixes += "0 0 MEDAN\n";
+    }
+    WriteBytes(folder / "apt.dat", airports + Airport("KBBB", "1.5", "2.5"));
+    WriteBytes(folder / "earth_fix.dat", fixes + "41.0 -88.0 JOT ENRT K5\n99\n");
+    const std::string root = folder.Path.string();
+    const auto source = OpenXPlaneData(root);
+    const bool many = count > 10000;
+    EXPECT_EQ(Asked(*source, "KAAA", TNavKind::Airport),
+              many ? root + "/apt.dat cannot be read: more than 10000 points named KAAA" : "");
+    EXPECT_EQ(
+        Asked(*source, "MEDAN", TNavKind::Intersection),
+        many ? root + "/earth_fix.dat cannot be read: more than 10000 points named MEDAN" : "");
+    EXPECT_EQ(Asked(*source, "KBBB", TNavKind::Airport), "KBBB  1.5 1.5000 2.5000 5");
+    EXPECT_EQ(Asked(*source, "JOT", TNavKind::Intersection), "JOT K5 41.0 41.0000 -88.0000 0");
+  }
 }
 
 }  // namespace
