@@ -92,6 +92,10 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
         error = "--navdata needs an X-Plane folder or a Little Navmap database";
         return false;
       }
+      if (!options.NavData.empty()) {
+        error = "--navdata is given once: one X-Plane folder or one Little Navmap database";
+        return false;
+      }
       options.NavData = argv[i];
     } else if (arg == "-f" || arg == "--force") {
       options.Force = true;
