@@ -104,18 +104,28 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "..", "tests", "data", "navdata", "little_navmap.sql")) as f:
         db.executescript(f.read())
-    db.executemany("insert into waypoint values (?, 1, null, ?, ?, ?, null, null, null, 'WN',"
-                   " 'E', 0, ?, ?)",
-                   ((100 + n, i, i, r, lon, lat) for n, (i, r, lat, lon) in enumerate(fixes)))
-    db.executemany("insert into vor values (?, 1, ?, ?, ?, null, null, 'H', 112300, 0, ?, ?)",
-                   ((100 + n, i, i, r, lon, lat)
-                    for n, (i, r, vor, lat, lon) in enumerate(navaids) if vor))
-    db.executemany("insert into ndb values (?, 1, ?, ?, ?, null, null, 'MH', 35300, ?, ?)",
-                   ((100 + n, i, i, r, lon, lat)
-                    for n, (i, r, vor, lat, lon) in enumerate(navaids) if not vor))
-    db.executemany("insert into airport values (?, 1, ?, ?, null, null, null, ?, ?, ?, ?, ?)",
-                   ((100 + n, a, a, a, r, e, lon, lat)
-                    for n, (a, r, e, lat, lon) in enumerate(airports)))
+    # Each table's rows are copies of its first test row with the bench's idents and positions.
+    def insert(table, rows):
+        cursor = db.execute("select * from %s limit 1" % table)
+        names = [d[0] for d in cursor.description]
+        template = cursor.fetchone()
+        db.executemany(
+            "insert into %s values (%s)" % (table, ", ".join("?" * len(names))),
+            (tuple(values.get(name, template[k]) for k, name in enumerate(names))
+             for values in rows))
+
+    insert("waypoint", ({"waypoint_id": 100 + n, "ident": i, "name": i, "region": r,
+                         "type": "WN", "lonx": lon, "laty": lat}
+                        for n, (i, r, lat, lon) in enumerate(fixes)))
+    insert("vor", ({"vor_id": 100 + n, "ident": i, "name": i, "region": r, "airport_ident": None,
+                    "lonx": lon, "laty": lat}
+                   for n, (i, r, vor, lat, lon) in enumerate(navaids) if vor))
+    insert("ndb", ({"ndb_id": 100 + n, "ident": i, "name": i, "region": r, "airport_ident": None,
+                    "lonx": lon, "laty": lat}
+                   for n, (i, r, vor, lat, lon) in enumerate(navaids) if not vor))
+    insert("airport", ({"airport_id": 100 + n, "ident": a, "icao": a, "region": r,
+                        "altitude": e, "lonx": lon, "laty": lat}
+                       for n, (a, r, e, lat, lon) in enumerate(airports)))
     db.commit()
     db.close()
 
