@@ -99,16 +99,38 @@ void MakeDatabase(const std::string& path) {
   sqlite3_close(db);
 }
 
+// Little Navmap's folder under a fresh home for the length of a test: the XDG configuration
+// folder and HOME point there.
+class TLittleNavmapHome {
+ public:
+  TLittleNavmapHome() : Folder(Home.FolderText() + ".config/ABarthel/little_navmap_db/") {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      Saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", Home.Path.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Home.Path / ".config").c_str(), 1);
+    fs::create_directories(Folder);
+  }
+  ~TLittleNavmapHome() {
+    for (const auto& [name, value] : Saved)
+      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+  TTempFolder Home;
+  const std::string Folder;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
+
 TEST(NavSources, LittleNavmapDatabasesNamedOrFoundInTheirFolder) {
-  TTempFolder home;
-  const char* oldHome = std::getenv("HOME");
-  const std::string saved = oldHome ? oldHome : "";
-  ::setenv("HOME", home.Path.c_str(), 1);
+  TLittleNavmapHome home;
   const std::string plan = ReadBytes(kPlans + "KDPA-KSTL.pln");
+  const std::string& folder = home.Folder;
+  fs::remove(folder);
 
   // Nothing found: where Skarvel looked and how to name a source.
   TNavData none = NavDataFor("", "name one with --navdata PATH");
-  const std::string folder = home.FolderText() + ".config/ABarthel/little_navmap_db/";
   EXPECT_EQ(Converted(plan, none),
             "error: point 1 KDPA (airport) has no coordinates and no navigation data was found "
             "(none of little_navmap_msfs24.sqlite, little_navmap_navigraph.sqlite, "
@@ -138,32 +160,7 @@ TEST(NavSources, LittleNavmapDatabasesNamedOrFoundInTheirFolder) {
   // Named: that database alone.
   TNavData named = NavDataFor(folder + "little_navmap_msfs24.sqlite", "");
   EXPECT_EQ(Converted(plan, named), route);
-  ::setenv("HOME", saved.c_str(), 1);
 }
-
-// Little Navmap's folder under a fresh home for the length of a test: the XDG configuration
-// folder and HOME point there.
-class TLittleNavmapHome {
- public:
-  TLittleNavmapHome() : Folder(Home.FolderText() + ".config/ABarthel/little_navmap_db/") {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* value = std::getenv(name);
-      Saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    ::setenv("HOME", Home.Path.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (Home.Path / ".config").c_str(), 1);
-    fs::create_directories(Folder);
-  }
-  ~TLittleNavmapHome() {
-    for (const auto& [name, value] : Saved)
-      value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-  }
-  TTempFolder Home;
-  const std::string Folder;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
-};
 
 // A database another program is writing is skipped for the batch after one wait, and the points
 // are found in the next one: a drop of many plans does not wait for the lock plan after plan.
