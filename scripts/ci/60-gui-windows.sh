@@ -139,6 +139,32 @@ drop_done
 same_bytes "$out/XML.rte" "$expected" || fail "the dropped XML plan gave a different route file"
 echo "60-gui-windows: an XML plan converts; one without coordinates is named with its reason"
 
+# A Little Navmap database of the real shape in %APPDATA%, found by the window without a
+# setting: the dropped MSFS 2024 plan gives the route file the native converter gives from the
+# same database named.
+roaming=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -name Roaming | head -1)
+[[ -n $roaming ]] || fail "no AppData\\Roaming in the prefix"
+lnm="$roaming/ABarthel/little_navmap_db"
+mkdir -p "$lnm"
+python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).executescript(open(sys.argv[2]).read())' \
+  "$lnm/little_navmap_msfs24.sqlite" tests/data/navdata/little_navmap.sql
+cp tests/data/navplans/KDPA-KSTL.pln "$plans/NAV.pln"
+drop "$(winpath "$plans/NAV.pln")"
+wait_for 20 shown Information || fail "no final message after the drop with Little Navmap's database"
+message=$(probe box Information)
+[[ $message == "Finished!" ]] || fail "the drop with Little Navmap's database said: $message"
+key Information Return
+drop_done
+mkdir "$tmp/nav-native"
+cmake --build build -j2 --target skarvel-convert >/dev/null
+build/cli/skarvel-convert -o "$tmp/nav-native" --navdata "$lnm/little_navmap_msfs24.sqlite" \
+  "$plans/NAV.pln" || fail "the native converter failed with Little Navmap's database"
+same_bytes "$out/NAV.rte" "$tmp/nav-native/NAV.rte" ||
+  fail "the window's route file from Little Navmap's database differs from the native one"
+[[ -z $(ls "$lnm" | grep -v '^little_navmap_msfs24.sqlite$') ]] ||
+  fail "files were left beside the database: $(ls "$lnm")"
+echo "60-gui-windows: Little Navmap's database in %APPDATA% places a dropped MSFS 2024 plan"
+
 # --- Yes to All and No to All while more than one plan is left -------------------------------
 for name in A B C; do cp samples/EDDM-LOWW.pln "$plans/$name.pln"; done
 olds() { for name in A B C; do printf 'old\r\n' >"$out/$name.rte"; done; }
