@@ -22,8 +22,8 @@ std::string SettingsFilePath();
 // The folder of Little Navmap's navigation databases, with its final separator: Win32:
 // %APPDATA%\ABarthel\little_navmap_db\ (the roaming application data folder of the shell,
 // else the APPDATA variable); Linux: ABarthel/little_navmap_db/ in $XDG_CONFIG_HOME, else in
-// $HOME/.config (the account's home when HOME is unset), where Qt keeps Little Navmap's. Empty when the system names no such base folder. Whether the folder exists
-// is the caller's question.
+// $HOME/.config (the account's home when HOME is unset), where Qt keeps Little Navmap's. Empty
+// when the system names no such base folder. Whether the folder exists is the caller's question.
 std::string LittleNavmapDatabaseFolder();
 
 // A path of ours as SQLite takes file names: UTF-8. Win32: from the ANSI code page, as every

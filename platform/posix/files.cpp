@@ -292,17 +292,26 @@ std::string NameIdentity(const std::string& path) {
   return "name:" + found->second + ExtractFileName(path);
 }
 
-}  // namespace
-
-std::string ReadPlanFile(const std::string& path) {
+// A regular file opened for reading, its size into size; anything else fails at once. A failure
+// to open is told as openAction ("cannot open PATH: ..."), the others as reading.
+int OpenRegularFile(const std::string& path, const char* openAction, std::uint64_t& size) {
   // Non-blocking, so that a pipe without a writer or a device cannot hold the program in open.
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.Get() < 0) Fail("open", path, errno, false);  // a socket gives ENXIO
+  if (fd.Get() < 0) Fail(openAction, path, errno, false);  // a socket gives ENXIO
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
   if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
   if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
-  return ReadPlanBytes(path, static_cast<std::size_t>(st.st_size),
+  size = static_cast<std::uint64_t>(st.st_size);
+  return fd.Release();
+}
+
+}  // namespace
+
+std::string ReadPlanFile(const std::string& path) {
+  std::uint64_t size = 0;
+  TFd fd(OpenRegularFile(path, "open", size));
+  return ReadPlanBytes(path, static_cast<std::size_t>(size),
                        [&](char* buffer, std::size_t size) {
                          for (;;) {
                            const ssize_t got = ::read(fd.Get(), buffer, size);
@@ -312,17 +321,8 @@ std::string ReadPlanFile(const std::string& path) {
                        });
 }
 
-TDataFile::TDataFile(const std::string& path) : Name(path) {
-  // Non-blocking, as for plans: a FIFO without a writer cannot hold the program in open.
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.Get() < 0) Fail("read", path, errno, false);
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) Fail("read", path, errno, false);
-  if (S_ISDIR(st.st_mode)) Fail("read", path, EISDIR, false);
-  if (!S_ISREG(st.st_mode)) throw EFileError("read", path, FaultText(TFileFault::NotRegular));
-  Bytes = static_cast<std::uint64_t>(st.st_size);
-  Handle = fd.Release();
-}
+TDataFile::TDataFile(const std::string& path)
+    : Name(path), Handle(OpenRegularFile(path, "read", Bytes)) {}
 
 TDataFile::~TDataFile() { ::close(static_cast<int>(Handle)); }
 

@@ -225,9 +225,12 @@ std::string NameIdentity(const std::string& path) {
 
 }  // namespace
 
-std::string ReadPlanFile(const std::string& path) {
-  // Others may read the file while we do, but not change it under us.
-  THandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+namespace {
+
+// A file on a disk opened for reading, others sharing it as share allows; anything else fails at
+// once. A failure to open is told as openAction ("cannot open PATH: ..."), the others as reading.
+HANDLE OpenRegularFile(const std::string& path, DWORD share, const char* openAction) {
+  THandle file(::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) {
     const DWORD error = ::GetLastError();
@@ -235,11 +238,19 @@ std::string ReadPlanFile(const std::string& path) {
     const DWORD attributes = Attributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
       throw EFileError("read", path, FaultText(TFileFault::IsFolder));
-    Fail("open", path, error, false);
+    Fail(openAction, path, error, false);
   }
   // A console (CON.pln), a pipe or a device would keep ReadFile waiting or never end.
   if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
     throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  return file.Release();
+}
+
+}  // namespace
+
+std::string ReadPlanFile(const std::string& path) {
+  // Others may read the file while we do, but not change it under us.
+  THandle file(OpenRegularFile(path, FILE_SHARE_READ, "open"));
   // A size beyond what a std::size_t holds (a 32-bit program) is left unknown.
   LARGE_INTEGER size{};
   const bool known = ::GetFileSizeEx(file.Get(), &size) && size.QuadPart >= 0 &&
@@ -256,19 +267,8 @@ std::string ReadPlanFile(const std::string& path) {
 
 TDataFile::TDataFile(const std::string& path) : Name(path) {
   // Others may go on reading and writing it: we only read.
-  THandle file(::CreateFileA(path.c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) {
-    const DWORD error = ::GetLastError();
-    const DWORD attributes = Attributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw EFileError("read", path, FaultText(TFileFault::IsFolder));
-    Fail("read", path, error, false);
-  }
-  // A console, a pipe or a device would keep ReadFile waiting or never end.
-  if (::GetFileType(file.Get()) != FILE_TYPE_DISK)
-    throw EFileError("read", path, FaultText(TFileFault::NotRegular));
+  THandle file(OpenRegularFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               "read"));
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.Get(), &size)) Fail("read", path, ::GetLastError(), false);
   Bytes = static_cast<std::uint64_t>(size.QuadPart);
