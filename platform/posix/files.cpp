@@ -309,16 +309,15 @@ int OpenRegularFile(const std::string& path, const char* openAction, std::uint64
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
-  std::uint64_t size = 0;
-  TFd fd(OpenRegularFile(path, "open", size));
-  return ReadPlanBytes(path, static_cast<std::size_t>(size),
-                       [&](char* buffer, std::size_t size) {
-                         for (;;) {
-                           const ssize_t got = ::read(fd.Get(), buffer, size);
-                           if (got >= 0) return static_cast<std::size_t>(got);
-                           if (errno != EINTR) Fail("read", path, errno, false);
-                         }
-                       });
+  std::uint64_t bytes = 0;
+  TFd fd(OpenRegularFile(path, "open", bytes));
+  return ReadPlanBytes(path, static_cast<std::size_t>(bytes), [&](char* buffer, std::size_t size) {
+    for (;;) {
+      const ssize_t got = ::read(fd.Get(), buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) Fail("read", path, errno, false);
+    }
+  });
 }
 
 TDataFile::TDataFile(const std::string& path)
@@ -424,8 +423,8 @@ int PutNewInPlace(TTemporary& temp, const std::string& target) {
     temp.Keep();
     return 0;
   }
-  if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(),
-                  RENAME_NOREPLACE) == 0) {
+  if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+      0) {
     temp.Keep();
     return 0;
   }

@@ -267,8 +267,8 @@ std::string ReadPlanFile(const std::string& path) {
 
 TDataFile::TDataFile(const std::string& path) : Name(path) {
   // Others may go on reading and writing it: we only read.
-  THandle file(OpenRegularFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               "read"));
+  THandle file(
+      OpenRegularFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, "read"));
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.Get(), &size)) Fail("read", path, ::GetLastError(), false);
   Bytes = static_cast<std::uint64_t>(size.QuadPart);
