@@ -1,10 +1,18 @@
-// The four version-information operations, named and behaving as the Windows functions of the
-// same names; the real API on Windows, a reader of our own elsewhere.
+// The program's version as the window's caption shows it; on Linux also, until the window asks
+// for CaptionVersion alone, the four version-information operations named as Windows names them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace skarvel::platform {
+
+// The version the window's caption shows after the program's name, or nothing where it shows
+// none. Windows: the FileVersion of the running executable's version resource, on the NT family
+// only (GetVersionExA's dwPlatformId is VER_PLATFORM_WIN32_NT, not Windows 9x). Linux: the
+// version the program was built as (SKARVEL_FILE_VERSION).
+std::optional<std::string> CaptionVersion();
 
 // Size in bytes of a buffer that holds the file's version block, 0 when the file has none or
 // cannot be read. Sets *handle to 0; it is passed on unchanged to GetFileVersionInfoA.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/posix/versionblock.h"
+#include "skarvel_version.h"
 
 namespace skarvel::platform {
 
@@ -44,6 +45,8 @@ std::uint32_t BlockLength(const char* fileName) {
 }
 
 }  // namespace
+
+std::optional<std::string> CaptionVersion() { return SKARVEL_FILE_VERSION; }
 
 std::uint32_t GetFileVersionInfoSizeA(const char* fileName, std::uint32_t* handle) {
   if (handle) *handle = 0;
