@@ -17,16 +17,6 @@ namespace skarvel {
 
 namespace {
 
-// Why one plan yielded no route file, in the words of the error that stopped it. A request for
-// more than the address space holds (a string past its max_size, as a 32-bit program meets at
-// 2 GB) is memory running out too, not a message of the C++ library's.
-std::string ReasonOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
-      dynamic_cast<const std::length_error*>(&e) != nullptr)
-    return "not enough memory";
-  return e.what();
-}
-
 // "Finished!", then up to kFinishedLines failure lines and a count of the rest; details gets
 // every failure line when some were left out.
 void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& message,
@@ -204,7 +194,7 @@ std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths
     try {
       batch.Take(reports.size() - 1, offerAll);
     } catch (const std::exception& e) {
-      report.Reason = ReasonOf(e);
+      report.Reason = OutOfMemory(e) ? "not enough memory" : e.what();
     } catch (...) {
       report.Reason = "unexpected error";
     }
@@ -214,6 +204,11 @@ std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths
   FinishedMessage(reports, message, details);
   user.ShowFinished(message, details);
   return reports;
+}
+
+bool OutOfMemory(const std::exception& e) {
+  return dynamic_cast<const std::bad_alloc*>(&e) != nullptr ||
+         dynamic_cast<const std::length_error*>(&e) != nullptr;
 }
 
 std::string EscapeControlBytes(std::string_view text) {

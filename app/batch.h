@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ struct TEntryReport {
 // position; it is opened only when a plan needs it, once for the whole batch.
 std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
                                            TNavData* navData = nullptr);
+
+// True for memory running out, told to users as "not enough memory": a request for more than the
+// address space holds (a string past its max_size, as a 32-bit program meets at 2 GB) too, whose
+// message is the C++ library's.
+bool OutOfMemory(const std::exception& e);
 
 // The text with its control bytes (below 32, and 127) shown as escapes: "\n", "\r", "\t",
 // otherwise "\x1b": a name holding a line break must not split the line it is shown in.

@@ -1,9 +1,6 @@
 // skarvel-convert: converts flight plans into route files from the command line.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,7 +54,8 @@ const char kHelp[] =
     "that is none of those named above.\n";
 
 // How a failure message tells the user to name navigation data.
-const char kNameNavData[] = "name an X-Plane folder or a Little Navmap database with --navdata PATH";
+const char kNameNavData[] =
+    "name an X-Plane folder or a Little Navmap database with --navdata PATH";
 
 enum TExit { kExitDone = 0, kExitNotWritten = 1, kExitUsage = 2 };
 
@@ -219,8 +217,8 @@ int ConvertFiles(const TOptions& options) {
 
 // Why a stream call failed: errno, cleared just before the call, when the call set it (the C
 // library need not); otherwise the plain fallback rather than a stale, unrelated reason.
-std::string StreamReason(const char* fallback) {
-  return errno != 0 ? std::strerror(errno) : fallback;
+std::string StreamReason(bool writing, const char* fallback) {
+  return errno != 0 ? ErrorReason(errno, writing) : fallback;
 }
 
 // "-": the plan's bytes from standard input, the route's bytes to standard output, nothing else.
@@ -240,34 +238,33 @@ int ConvertStandardStreams(const TOptions& options) {
         size = static_cast<std::size_t>(end - at);
     }
     if (size != kUnknownSize) PrepareMemoryForPlan(size);
-    errno = 0;
-    int readError = -1;  // errno when reading failed (0 when the C library set none)
+    std::string readFailure;  // the line for a failed read, told apart from a plan too large
     std::string bytes;
     try {
-      bytes = ReadPlanBytes("standard input", size, [&readError](char* buffer, std::size_t ask) {
+      bytes = ReadPlanBytes("standard input", size, [&readFailure](char* buffer, std::size_t ask) {
+        errno = 0;
         const std::size_t got = std::fread(buffer, 1, ask, stdin);
         if (got == 0 && std::ferror(stdin)) {
-          readError = errno;
-          throw EFileError("read", "standard input", "");
+          // A folder given as standard input ("< /tmp") reads as the error EISDIR.
+          readFailure = errno == EISDIR
+                            ? "standard input is a folder"
+                            : "standard input: cannot read: " + StreamReason(false, "read error");
+          throw EFileError(readFailure);
         }
         return got;
       });
     } catch (const EFileError&) {
-      if (readError < 0) throw;  // a plan too large, told as any plan's reason is
-      // A folder given as standard input ("< /tmp") reads as the error EISDIR.
-      errno = readError;
-      PrintLine(readError == EISDIR ? "standard input is a folder"
-                                    : "standard input: cannot read: " + StreamReason("read error"));
+      if (readFailure.empty()) throw;
+      PrintLine(readFailure);
       return kExitNotWritten;
     }
     TNavData navData = NavDataFor(options.NavData, kNameNavData);
     reason = ConvertOrWhyNot(std::move(bytes), route, &navData);
-  } catch (const std::bad_alloc&) {
-    reason = "not enough memory";
-  } catch (const std::length_error&) {  // past max_size: a 32-bit program's 2 GB string
-    reason = "not enough memory";
   } catch (const EFileError& e) {
     reason = e.Reason();
+  } catch (const std::exception& e) {
+    if (!OutOfMemory(e)) throw;
+    reason = "not enough memory";
   }
   if (!reason.empty()) {
     PrintLine("standard input: " + reason);
@@ -278,7 +275,7 @@ int ConvertStandardStreams(const TOptions& options) {
     return std::fwrite(data, 1, size, stdout) == size;
   });
   if (!written || std::fflush(stdout) != 0) {
-    PrintLine("standard output: cannot write: " + StreamReason("write error"));
+    PrintLine("standard output: cannot write: " + StreamReason(true, "write error"));
     return kExitNotWritten;
   }
   return kExitDone;
@@ -317,14 +314,9 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return skarvel::Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("skarvel-convert: not enough memory\n", stderr);
-    return skarvel::kExitNotWritten;
-  } catch (const std::length_error&) {  // its text is the library's, not for a user
-    std::fputs("skarvel-convert: not enough memory\n", stderr);
-    return skarvel::kExitNotWritten;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "skarvel-convert: %s\n", e.what());
+    std::fprintf(stderr, "skarvel-convert: %s\n",
+                 skarvel::OutOfMemory(e) ? "not enough memory" : e.what());
     return skarvel::kExitNotWritten;
   }
 }

@@ -8,11 +8,12 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
-#include <stdexcept>
 #include <utility>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -69,15 +70,6 @@ const char* QueryOf(TNavKind kind, bool airportRegion) {
   }
   return nullptr;
 }
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
 
 // The URI SQLite opens path by: "file:" and the path with every byte but letters, digits and
 // "._~-" percent-encoded, so that nothing in a name can add a parameter; each folder separator
@@ -177,7 +169,7 @@ class TLittleNavmapDatabase final : public TNavSource {
         sqlite3_clear_bindings(Statement);
       }
     } reset{statement};
-    const std::string wanted = Upper(ident);
+    const std::string wanted = UpperCase(ident);
     std::vector<TNavCandidate> result;
     StartQuery();
     int rc = sqlite3_bind_text(statement, 1, wanted.data(), static_cast<int>(wanted.size()),
@@ -294,6 +286,7 @@ class TLittleNavmapDatabase final : public TNavSource {
     const bool hasCycle = HasColumn("metadata", "airac_cycle");
     const std::string sql = hasCycle ? "select db_version_major, airac_cycle from metadata limit 1"
                                      : "select db_version_major from metadata limit 1";
+    bool seenMajor = false;
     Query(sql, [&](sqlite3_stmt* row) {
       const long long major =
           sqlite3_column_type(row, 0) == SQLITE_INTEGER ? sqlite3_column_int64(row, 0) : -1;
@@ -301,10 +294,10 @@ class TLittleNavmapDatabase final : public TNavSource {
         throw EPlanError(FileName_ + " is a Little Navmap database of schema version " +
                          (major < 0 ? Printable(TextOf(row, 0), 20) : std::to_string(major)) +
                          ", not " + std::to_string(kSchemaMajor));
-      SeenMajor_ = true;
+      seenMajor = true;
       if (hasCycle) Cycle_ = Printable(TextOf(row, 1), 16);
     });
-    if (!SeenMajor_)
+    if (!seenMajor)
       throw EPlanError(FileName_ + " is not a Little Navmap database (no schema version)");
     for (const TTable& table : kTables) {
       CheckIsTable(table.Name);
@@ -325,7 +318,7 @@ class TLittleNavmapDatabase final : public TNavSource {
           [&](sqlite3_stmt* row) {
             ++count;
             type = TextOf(row, 0);
-            sql = Upper(TextOf(row, 1).substr(0, 64));
+            sql = UpperCase(TextOf(row, 1).substr(0, 64));
           });
     if (count == 0)
       throw EPlanError(FileName_ + " is not a Little Navmap database (no table " + name + ")");
@@ -338,28 +331,20 @@ class TLittleNavmapDatabase final : public TNavSource {
     auto& columns = Columns_[table];
     if (columns.empty()) {
       Query(std::string("pragma table_info(") + table + ")",
-            [&](sqlite3_stmt* row) { columns.insert(Upper(TextOf(row, 1))); });
+            [&](sqlite3_stmt* row) { columns.insert(UpperCase(TextOf(row, 1))); });
       columns.insert("");  // the table was asked about
     }
-    return columns.count(Upper(column)) != 0;
+    return columns.count(UpperCase(column)) != 0;
   }
 
   // Runs one of our own constant statements, each row to f.
   template <typename F>
   void Query(const std::string& sql, F f) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(Db_, sql.c_str(), -1, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(statement);
-      throw EPlanError(ReasonOf(rc));
-    }
-    try {
-      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) f(statement);
-    } catch (...) {
-      sqlite3_finalize(statement);
-      throw;
-    }
-    sqlite3_finalize(statement);
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(Db_, sql.c_str(), -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, &sqlite3_finalize);
+    if (rc != SQLITE_OK) throw EPlanError(ReasonOf(rc));
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) f(raw);
     if (rc != SQLITE_DONE) throw EPlanError(ReasonOf(rc));
   }
 
@@ -384,7 +369,8 @@ class TLittleNavmapDatabase final : public TNavSource {
       candidate.Elevation = sqlite3_column_double(row, 5);
       // Found by its ICAO code where the ident is another name (X-Plane's own ids).
       const std::string icao = TextOf(row, 6);
-      if (!SameLetters(candidate.Ident, asked) && SameLetters(icao, asked)) candidate.Ident = icao;
+      if (!SameTextAscii(candidate.Ident, asked) && SameTextAscii(icao, asked))
+        candidate.Ident = icao;
     }
     return candidate;
   }
@@ -424,7 +410,6 @@ class TLittleNavmapDatabase final : public TNavSource {
     if (Db_) sqlite3_close(Db_);
     Db_ = nullptr;
     Columns_.clear();
-    SeenMajor_ = false;
   }
 
   const std::string Path_, FileName_;
@@ -434,7 +419,7 @@ class TLittleNavmapDatabase final : public TNavSource {
   std::string Cycle_;
   std::string Failure_, Skipped_;
   std::string Journal_;  // the journal beside the database that made it be read as usual
-  bool Locked_ = false, SeenMajor_ = false;
+  bool Locked_ = false;
   std::chrono::steady_clock::time_point Deadline_;
 };
 

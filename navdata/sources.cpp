@@ -9,8 +9,10 @@
 
 namespace skarvel {
 
-const char* const kLittleNavmapDatabases[3] = {
+namespace {
+const char* const kLittleNavmapDatabases[] = {
     "little_navmap_msfs24.sqlite", "little_navmap_navigraph.sqlite", "little_navmap_msfs.sqlite"};
+}  // namespace
 
 std::string NavDataPathProblem(const std::string& path) {
   switch (PathKind(path)) {

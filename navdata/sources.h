@@ -10,9 +10,6 @@
 
 namespace skarvel {
 
-// Little Navmap's databases as looked for in its folder, in the order they are tried.
-extern const char* const kLittleNavmapDatabases[3];
-
 // Why path cannot be named as navigation data, or the empty text when it can: a folder must be
 // X-Plane's (see IsXPlaneFolder); a file is taken for a Little Navmap database, which is checked
 // when it is opened. Looks at the path only; opens nothing.
@@ -20,7 +17,8 @@ std::string NavDataPathProblem(const std::string& path);
 
 // The sources for one batch, in the order they are tried. named (an X-Plane folder or a Little
 // Navmap database) is the only one when given; it throws ENavDataError when it is neither.
-// Otherwise the databases of kLittleNavmapDatabases that stand in Little Navmap's folder: any
+// Otherwise the databases that stand in Little Navmap's folder (little_navmap_msfs24.sqlite,
+// little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite, tried in that order): any
 // entry at such a name, so that a folder or a FIFO there fails with its reason. With none,
 // missing says where they were looked for, followed by howToName (how the user names a source).
 std::vector<std::unique_ptr<TNavSource>> OpenNavSources(const std::string& named,

@@ -9,6 +9,8 @@ namespace skarvel {
 
 namespace {
 
+bool IsPathSeparator(char c) { return c != '\0' && std::strchr(kPathSeparators, c) != nullptr; }
+
 std::size_t LastSeparator(std::string_view path) {
   for (std::size_t i = path.size(); i > 0; --i)
     if (IsPathSeparator(path[i - 1])) return i - 1;
@@ -16,8 +18,6 @@ std::size_t LastSeparator(std::string_view path) {
 }
 
 }  // namespace
-
-bool IsPathSeparator(char c) { return c != '\0' && std::strchr(kPathSeparators, c) != nullptr; }
 
 std::string StripExtension(std::string_view name) {
   for (std::size_t i = name.size(); i > 0; --i) {

@@ -12,9 +12,6 @@ extern const char kPathSeparators[];
 // elsewhere.
 extern const char kFolderSeparator;
 
-// True for the characters of kPathSeparators.
-bool IsPathSeparator(char c);
-
 // Name without its extension: "a.b.pln" gives "a.b"; a name with no "." after its last
 // backslash (or the platform's folder separator) is returned unchanged.
 std::string StripExtension(std::string_view name);

@@ -1,10 +1,11 @@
 // The parts of reading and writing files that are the same on every side: the words for each
-// reason a file operation fails, and the loop that reads a plan.
+// reason a file operation fails, the names of temporaries and the loop that reads a plan.
 #include "platform/files.h"
 
 #include <algorithm>
 
 #include "core/plan.h"
+#include "core/text.h"
 
 namespace skarvel {
 
@@ -30,44 +31,65 @@ std::size_t ReadRoom(std::string& bytes, std::size_t used, std::size_t ask) {
 }  // namespace
 
 const char* FaultText(TFileFault fault) {
-  switch (fault) {
-    case TFileFault::NoFile:
-      return "the file does not exist";
-    case TFileFault::NoFolder:
-      return "the folder does not exist";
-    case TFileFault::PathNotFolder:
-      return "a part of the folder path is not a folder";
-    case TFileFault::IsFolder:
-      return "it is a folder";
-    case TFileFault::FolderAtName:
-      return "a folder has that name";
-    case TFileFault::AccessDenied:
-      return "access denied";
-    case TFileFault::ReadOnly:
-      return "the file system is read-only";
-    case TFileFault::DiskFull:
-      return "the disk is full";
-    case TFileFault::NoInodes:
-      return "the disk has no room for more files (no free inodes)";
-    case TFileFault::QuotaUsedUp:
-      return "the disk quota is used up";
-    case TFileFault::TooLarge:
-      return "the file is too large";
-    case TFileFault::NameTooLong:
-      return "the name is too long";
-    case TFileFault::LinkLoop:
-      return "too many levels of symbolic links";
-    case TFileFault::NotRegular:
-      return "not a regular file";
-    case TFileFault::DeviceGone:
-      return "input/output error (was the device removed?)";
-    case TFileFault::TooManyOpen:
-      return "too many open files";
-    case TFileFault::InUse:
-      return "the file is in use";
+  // In the order of TFileFault.
+  static const char* const kTexts[] = {
+      "the file does not exist",
+      "the folder does not exist",
+      "a part of the folder path is not a folder",
+      "it is a folder",
+      "a folder has that name",
+      "access denied",
+      "the file system is read-only",
+      "the disk is full",
+      "the disk has no room for more files (no free inodes)",
+      "the disk quota is used up",
+      "the file is too large",
+      "the name is too long",
+      "too many levels of symbolic links",
+      "not a regular file",
+      "input/output error (was the device removed?)",
+      "too many open files",
+      "the file is in use",
+  };
+  return kTexts[static_cast<int>(fault)];
+}
 
+std::string ErrorReason(long code, bool writing) {
+  for (std::size_t i = 0; i < kFaultCodeCount; ++i) {
+    if (kFaultCodes[i].Code != code) continue;
+    TFileFault fault = kFaultCodes[i].Fault;
+    if (writing && fault == TFileFault::NoFile) fault = TFileFault::NoFolder;
+    if (writing && fault == TFileFault::IsFolder) fault = TFileFault::FolderAtName;
+    return FaultText(fault);
   }
-  return "unknown error";
+  return SystemErrorText(code);
+}
+
+namespace {
+constexpr std::string_view kTempPrefix = ".skarvel-", kTempSuffix = ".tmp";
+}  // namespace
+
+std::string TemporaryName(const std::string& folder, unsigned long pid) {
+  static unsigned long serial = 0;
+  return folder + std::string(kTempPrefix) + std::to_string(pid) + "-" + std::to_string(serial++) +
+         std::string(kTempSuffix);
+}
+
+unsigned long TemporaryOwner(std::string_view name) {
+  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() ||
+      name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+      name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+    return 0;
+  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  const std::size_t dash = name.find('-');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), IsDigit);
+  };
+  if (dash == std::string_view::npos || !digits(name.substr(0, dash)) ||
+      !digits(name.substr(dash + 1)))
+    return 0;
+  const unsigned long long pid = std::stoull(std::string(name.substr(0, dash)));
+  return pid <= 0x7fffffff ? static_cast<unsigned long>(pid) : 0;
 }
 
 std::string ReadPlanBytes(const std::string& name, std::size_t size,

@@ -1,4 +1,4 @@
-// Loading and saving line lists: the only place the core's line lists meet the file system.
+// Reading plans and navigation data, writing route files: where Skarvel meets the file system.
 #pragma once
 
 #include <cstddef>
@@ -31,33 +31,51 @@ class EFileError : public EError {
   std::string Why;
 };
 
-// Why a file operation failed, in the same words on every platform; each side maps its own
-// error codes to these and falls back to the system's text for the rare others.
+// Why a file operation failed, in the same words on every platform (FaultText). NoFolder and
+// FolderAtName are said of a route file, NoFile and IsFolder of a plan.
 enum class TFileFault {
-  NoFile,         // "the file does not exist"
-  NoFolder,       // "the folder does not exist"
-  PathNotFolder,  // "a part of the folder path is not a folder"
-  IsFolder,       // "it is a folder" (a plan)
-  FolderAtName,   // "a folder has that name" (a route file)
-  AccessDenied,   // "access denied"
-  ReadOnly,       // "the file system is read-only"
-  DiskFull,       // "the disk is full"
-  NoInodes,       // "the disk has no room for more files (no free inodes)"
-  QuotaUsedUp,    // "the disk quota is used up"
-  TooLarge,       // "the file is too large"
-  NameTooLong,    // "the name is too long"
-  LinkLoop,       // "too many levels of symbolic links"
-  NotRegular,     // "not a regular file"
-  DeviceGone,     // "input/output error (was the device removed?)"
-  TooManyOpen,    // "too many open files"
-  InUse,          // "the file is in use"
+  NoFile,
+  NoFolder,
+  PathNotFolder,
+  IsFolder,
+  FolderAtName,
+  AccessDenied,
+  ReadOnly,
+  DiskFull,
+  NoInodes,
+  QuotaUsedUp,
+  TooLarge,
+  NameTooLong,
+  LinkLoop,
+  NotRegular,
+  DeviceGone,
+  TooManyOpen,
+  InUse
 };
 const char* FaultText(TFileFault fault);
 
 // The reason for one of the platform's error codes (errno; GetLastError on Windows) in the words
 // of FaultText, the system's own text for the rare others. writing: the code came from writing
-// a route file (ENOENT then means that its folder does not exist).
+// a route file (a missing file then means that its folder does not exist, and a folder stands at
+// the route file's name).
 std::string ErrorReason(long code, bool writing);
+
+// What each side gives ErrorReason: the fault each of its codes means (a missing file as NoFile,
+// a folder as IsFolder), kFaultCodeCount of them, and its own text for any other code.
+struct TFaultCode {
+  long Code;
+  TFileFault Fault;
+};
+extern const TFaultCode kFaultCodes[];
+extern const std::size_t kFaultCodeCount;
+std::string SystemErrorText(long code);
+
+// A route file's temporary in folder (which ends in a separator or is empty), ".skarvel-PID-N.tmp"
+// for the process pid writing it: the N-th of this run. The next run's first look into the
+// folder removes those of ended runs (see LookAtRouteFile); no other name is ever touched.
+std::string TemporaryName(const std::string& folder, unsigned long pid);
+// The writer's process of a name TemporaryName gives, 0 for any other name.
+unsigned long TemporaryOwner(std::string_view name);
 
 // The plan's bytes, as read from path, up to the end of its text (see ReadPlanBytes). Only a file
 // is read: a pipe, a device or a socket fails at once, without waiting for data ("not a regular
@@ -112,20 +130,21 @@ struct TRouteFileLook {
     Folder,    // a folder, or a link to one: never written
     Special,   // a FIFO, socket or device, or a link to one: never written
   } Kind;
-  // The FileIdentity of what is there. For Nothing and Dangling, where no file is yet, the
-  // name that writing would create, resolved (links followed, the folder made absolute), so
-  // that two names that would create one file have one identity too.
+  // Who the file there is, the same text for any path that names it ("out//X.rte", "OUT\\x.rte"
+  // on Windows). For Nothing and Dangling, where no file is yet, the name that writing would
+  // create, resolved (links followed, the folder made absolute), so that two names that would
+  // create one file have one identity too.
   std::string Identity;
 };
 TRouteFileLook LookAtRouteFile(const std::string& path);
 
 // Writes route files in groups, new ones and replacements alike. Each file is written to a
-// temporary beside the file it makes (an unnamed one where the file system has them; beside the
-// file a link at path names); Commit flushes the whole group to the disk at once, then puts each
-// in place and flushes each folder once. So once Commit has returned, every file it put in place
-// is on the disk; a crash, a full disk or a removed device at any moment leaves each file's old
-// text or its new one (or no file for a new one), never a part, and no temporary is left after a
-// failure the program sees. A failure fails only its own file.
+// temporary beside the file it makes (beside the file a link at path names); Commit flushes the
+// whole group to the disk at once, then puts each in place and flushes each folder once. So once
+// Commit has returned, every file it put in place is on the disk; a crash, a full disk or a removed
+// device at any moment leaves each file's old text or its new one (or no file for a new one), never
+// a part, and no temporary is left after a failure the program sees. A failure fails only its own
+// file.
 class TWriteGroup {
  public:
   TWriteGroup();
@@ -163,7 +182,7 @@ class TWriteGroup {
  private:
   // Writes the list's whole text to the file's temporary. Throws EFileError naming path and the
   // reason; the file is then not part of the group and nothing of it is left. identity, when
-  // given, receives the FileIdentity the file will have once it is in place.
+  // given, receives the identity (see TRouteFileLook) the file will have once it is in place.
   void Add(const TLineList& lines, const std::string& path, std::string* identity, bool isNew);
 
   struct TImpl;
@@ -176,10 +195,6 @@ TPathKind PathKind(const std::string& path);
 
 // True when path names an existing file; a folder does not count.
 inline bool FileExists(const std::string& path) { return PathKind(path) == TPathKind::Other; }
-
-// Tells files apart whatever the path that names them ("out/X.rte", "out//X.rte", "OUT\\x.rte"
-// on Windows): the same text for the same file, the empty text when nothing is at path.
-std::string FileIdentity(const std::string& path);
 
 // True when path names an existing folder.
 inline bool FolderExists(const std::string& path) { return PathKind(path) == TPathKind::Folder; }

@@ -363,26 +363,46 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
 }
 
 TEST_F(BatchTest, FinalMessageListsTwentyFailuresAndCountsTheRest) {
-  for (const std::size_t count : {kFinishedLines, kFinishedLines + 5}) {
-    Names plans, lines;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string name = "F" + std::to_string(100 + i) + ".pln";
-      plans.push_back(Plan(name, "waypoint.0=X\r\n"));
-      lines.push_back(name + ": fewer than two waypoints");
-    }
+  const std::string twenty = R"(F100.pln: fewer than two waypoints
+F101.pln: fewer than two waypoints
+F102.pln: fewer than two waypoints
+F103.pln: fewer than two waypoints
+F104.pln: fewer than two waypoints
+F105.pln: fewer than two waypoints
+F106.pln: fewer than two waypoints
+F107.pln: fewer than two waypoints
+F108.pln: fewer than two waypoints
+F109.pln: fewer than two waypoints
+F110.pln: fewer than two waypoints
+F111.pln: fewer than two waypoints
+F112.pln: fewer than two waypoints
+F113.pln: fewer than two waypoints
+F114.pln: fewer than two waypoints
+F115.pln: fewer than two waypoints
+F116.pln: fewer than two waypoints
+F117.pln: fewer than two waypoints
+F118.pln: fewer than two waypoints
+F119.pln: fewer than two waypoints)";
+  const std::string five = R"(F120.pln: fewer than two waypoints
+F121.pln: fewer than two waypoints
+F122.pln: fewer than two waypoints
+F123.pln: fewer than two waypoints
+F124.pln: fewer than two waypoints)";
+  for (const std::size_t count : {20, 25}) {
+    Names plans;
+    for (std::size_t i = 0; i < count; ++i)
+      plans.push_back(Plan("F" + std::to_string(100 + i) + ".pln", "waypoint.0=X\r\n"));
     plans.push_back(Plan("GOOD.pln"));
     fs::remove(OutFile("GOOD.rte"));
     TScriptedUser user(OutFolder());
     ConvertPlanFiles(plans, user);
-    std::string message = "Finished!\n";
-    for (std::size_t i = 0; i < std::min(count, kFinishedLines); ++i) message += "\n" + lines[i];
-    std::string details;
-    if (count > kFinishedLines) {
-      message += "\n... and 5 more";
-      for (const std::string& line : lines) details += (details.empty() ? "" : "\n") + line;
+    if (count == 20) {
+      EXPECT_EQ(user.Messages, Names{"Finished!\n\n" + twenty});
+      EXPECT_EQ(user.Details, Names{""});  // every line is in the message
+    } else {
+      EXPECT_EQ(user.Messages, Names{"Finished!\n\n" + twenty + "\n... and 5 more"});
+      EXPECT_EQ(user.Details, Names{twenty + "\n" + five});
     }
-    EXPECT_EQ(user.Messages, Names{message});
-    EXPECT_EQ(user.Details, Names{details});  // every line, only when some were left out
   }
 }
 

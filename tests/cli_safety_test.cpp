@@ -128,8 +128,8 @@ TEST(Killed, EveryRouteFileIsOldNewOrAbsentAndNoTemporaryOutlivesTheNextRun) {
       }
     }
     for (const std::string& name : left)
-      EXPECT_EQ(name.rfind(".skarvel-u", 0), 0u) << name << " left in round " << round;
-    // A temporary stranded between its naming and its rename goes with the next run.
+      EXPECT_EQ(name.rfind(".skarvel-", 0), 0u) << name << " left in round " << round;
+    // A temporary stranded before its rename goes with the next run.
     WriteBytes(dir / "in" / "NEXT.pln", kSamplePlan);
     ASSERT_EQ(Wait(Start(dir.Path, {"-o", (dir / "out").string(), "in/NEXT.pln"})), 0);
     for (const std::string& name : NamesIn(dir / "out"))

@@ -38,8 +38,8 @@ struct TRun {
 
 // Standard input: a pipe holding the input, a terminal on which it has been typed, /dev/zero, a
 // pipe that never ends (letters, no line break, no NUL; or the input, then NULs), or the file or
-// folder named by the input.
-enum class TInput { Pipe, Terminal, Zeros, Endless, EndlessZeros, File };
+// folder named by the input (FileToFullDisk: with standard output on /dev/full).
+enum class TInput { Pipe, Terminal, Zeros, Endless, EndlessZeros, File, FileToFullDisk };
 
 // Runs skarvel-convert in folder with args. Standard input holds input and is a pipe, or a
 // terminal on which input has been typed already.
@@ -61,7 +61,8 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
   if (child == 0) {
     ::dup2(in[0], 0);
     if (kind == TInput::Zeros) ::dup2(::open("/dev/zero", O_RDONLY), 0);
-    if (kind == TInput::File) ::dup2(::open(input.c_str(), O_RDONLY), 0);
+    if (kind == TInput::File || kind == TInput::FileToFullDisk)
+      ::dup2(::open(input.c_str(), O_RDONLY), 0);
     if (kind == TInput::Endless || kind == TInput::EndlessZeros) {
       int endless[2];
       if (::pipe(endless) != 0) ::_exit(125);
@@ -82,7 +83,7 @@ TRun Convert(const fs::path& folder, const Names& args, const std::string& input
         files{openFiles, openFiles};
     ::setrlimit(RLIMIT_AS, &memory);
     ::setrlimit(RLIMIT_FSIZE, &size);
-    ::dup2(out[1], 1);
+    ::dup2(kind == TInput::FileToFullDisk ? ::open("/dev/full", O_WRONLY) : out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     // Only the three standard streams stay open, as in a shell.
@@ -212,11 +213,13 @@ TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
 
   run = Convert(Dir.Path, {plan, "-o", "out", "-f"});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, plan + ": point 1 KDPA (airport) has no coordinates and no navigation data "
-                     "was found (none of little_navmap_msfs24.sqlite, "
-                     "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
-                     Dir.FolderText() + ".config/ABarthel/little_navmap_db/); name an X-Plane "
-                     "folder or a Little Navmap database with --navdata PATH\n");
+  EXPECT_EQ(run.Err, plan +
+                         ": point 1 KDPA (airport) has no coordinates and no navigation data "
+                         "was found (none of little_navmap_msfs24.sqlite, "
+                         "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
+                         Dir.FolderText() +
+                         ".config/ABarthel/little_navmap_db/); name an X-Plane "
+                         "folder or a Little Navmap database with --navdata PATH\n");
 
   for (const std::string& bad : {std::string("nowhere"), Dir.FolderText() + "out"}) {
     run = Convert(Dir.Path, {"--navdata", bad, plan});
@@ -473,7 +476,8 @@ TEST_F(CliTest, StandardInputEndsAtItsFirstNulAndMemoryRunningOutIsSaid) {
 
 // Standard input is read as a plan file is: its text ends at a NUL, whatever follows, and it holds
 // at most 256 MB (a UTF-16 text holds NULs and may never end); memory follows what was read,
-// not how large the file says it is. A folder is named as one.
+// not how large the file says it is. A folder is named as one; a full disk on standard output in
+// the words every file failure uses.
 TEST_F(CliTest, StandardInputIsBoundedAsAPlanFileIs) {
   const std::string sparse = (Dir / "sparse.pln").string();
   WriteBytes(sparse, kSamplePlan);
@@ -489,6 +493,8 @@ TEST_F(CliTest, StandardInputIsBoundedAsAPlanFileIs) {
       {TInput::File, sparse, rlim_t{192} << 20, kSampleRoute, ""},
       {TInput::File, Dir.Path.string(), RLIM_INFINITY, "", "standard input is a folder\n"},
       {TInput::EndlessZeros, "\xFF\xFE", rlim_t{640} << 20, "", tooLarge},
+      {TInput::FileToFullDisk, (Dir / "EDDM-LOWW.pln").string(), RLIM_INFINITY, "",
+       "standard output: cannot write: the disk is full\n"},
   };
   for (const auto& c : cases) {
 #if defined(__SANITIZE_ADDRESS__)

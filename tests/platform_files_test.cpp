@@ -160,7 +160,7 @@ TEST(FileExists, FilesCountFoldersDoNot) {
   EXPECT_FALSE(FolderExists((dir / "missing").string()));
 }
 
-TEST(ReplaceFileWithLines, WritesANewFileAndReplacesAnOldOneWhole) {
+TEST(RouteFileWriting, WritesANewFileAndReplacesAnOldOneWhole) {
   TTempFolder dir;
   const std::string path = (dir / "ROUTE.rte").string();
   ReplaceFileWithLines(Lines({"\xC4\xD6\xDC caf\xE9", "", "x=1"}), path);
@@ -172,7 +172,7 @@ TEST(ReplaceFileWithLines, WritesANewFileAndReplacesAnOldOneWhole) {
   EXPECT_EQ(NamesIn(dir.Path), Names{"ROUTE.rte"});
 }
 
-TEST(ReplaceFileWithLines, FailuresNameTheFileAndAReasonAndLeaveNothingBehind) {
+TEST(RouteFileWriting, FailuresNameTheFileAndAReasonAndLeaveNothingBehind) {
   TTempFolder dir;
   fs::create_directory(dir / "ROUTE.rte");
   const std::string folderAtPath = (dir / "ROUTE.rte").string();
@@ -191,7 +191,7 @@ TEST(ReplaceFileWithLines, FailuresNameTheFileAndAReasonAndLeaveNothingBehind) {
   EXPECT_EQ(NamesIn(dir / "ROUTE.rte"), Names{});
 }
 
-TEST(ReplaceFileWithLines, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
+TEST(RouteFileWriting, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
   TTempFolder dir;
   const std::string old = (dir / "OLD.rte").string(), fresh = (dir / "NEW.rte").string();
   WriteBytes(old, "old text\r\n");
@@ -207,22 +207,29 @@ TEST(ReplaceFileWithLines, WriteErrorKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(NamesIn(dir.Path), Names{"OLD.rte"});
 }
 
-TEST(FileIdentity, SameFileByAnyNameNothingForNothing) {
+TEST(LookAtRouteFile, IdentityIsTheSameFileByAnyNameAndNoFileForNothing) {
   TTempFolder dir;
   fs::create_directory(dir / "out");
   WriteBytes(dir / "out" / "A.rte", "a");
   WriteBytes(dir / "out" / "B.rte", "b");
-  const std::string a = FileIdentity((dir / "out" / "A.rte").string());
+  const auto identity = [](const fs::path& path) {
+    return LookAtRouteFile(path.string()).Identity;
+  };
+  const std::string a = identity(dir / "out" / "A.rte");
   EXPECT_NE(a, "");
-  EXPECT_EQ(FileIdentity(dir.Path.string() + "/out//A.rte"), a);
-  EXPECT_EQ(FileIdentity((dir / "out" / ".." / "out" / "A.rte").string()), a);
-  EXPECT_NE(FileIdentity((dir / "out" / "B.rte").string()), a);
-  EXPECT_EQ(FileIdentity((dir / "out" / "C.rte").string()), "");
+  EXPECT_EQ(identity(dir.Path.string() + "/out//A.rte"), a);
+  EXPECT_EQ(identity(dir / "out" / ".." / "out" / "A.rte"), a);
+  EXPECT_NE(identity(dir / "out" / "B.rte"), a);
+  // Where nothing is, the identity is the name's, never a file's.
+  const std::string c = identity(dir / "out" / "C.rte");
+  EXPECT_NE(c, "");
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, identity(dir / "out" / "B.rte"));
 }
 
 // A file system with room for bytes but none for another file: ENOSPC, for a reason other than
 // a full disk. Made real in a small tmpfs of a private mount namespace, in a child process.
-TEST(ReplaceFileWithLines, NoFreeInodesIsToldApartFromAFullDisk) {
+TEST(RouteFileWriting, NoFreeInodesIsToldApartFromAFullDisk) {
   TTempFolder dir;
   const std::string result = test::InChild(20, [&] {
     const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
@@ -263,7 +270,7 @@ TEST(LookAtRouteFile, TellsEachKindAndFoldersBehindLinksAreNeverWritten) {
   EXPECT_EQ(kind("to-folder"), TRouteFileLook::Folder);
   // The identity is the file's, whichever name reached it.
   EXPECT_EQ(LookAtRouteFile((dir / "to-file").string()).Identity,
-            FileIdentity((dir / "file").string()));
+            LookAtRouteFile((dir / "file").string()).Identity);
   // Where no file is yet, the identity is that of the name writing would create.
   EXPECT_EQ(LookAtRouteFile((dir / "to-nothing").string()).Identity,
             LookAtRouteFile((dir / "missing").string()).Identity);
@@ -302,7 +309,8 @@ TEST(TWriteGroup, ANewFileNeverReplacesWhatAppearedAtItsNameUnasked) {
   group.Create(Lines({"new"}), taken);
   group.Create(Lines({"other"}), link);
   group.Create(Lines({"fresh"}), fresh);
-  EXPECT_EQ(NamesIn(dir.Path), Names{});  // nothing has its name before Commit
+  for (const std::string& name : NamesIn(dir.Path))  // nothing has its name before Commit
+    EXPECT_EQ(name.rfind(".skarvel-", 0), 0u) << name;
   WriteBytes(dir / "ROUTE.rte", "theirs");
   fs::create_symlink("missing", dir / "LINK.rte");
   std::vector<std::pair<std::size_t, bool>> asked;
@@ -326,7 +334,7 @@ TEST(TWriteGroup, ANewFileNeverReplacesWhatAppearedAtItsNameUnasked) {
 }
 
 // A link at the route name stays; the file it names gets the new text, as in an editor.
-TEST(ReplaceFileWithLines, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+TEST(RouteFileWriting, ThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
   TTempFolder dir;
   fs::create_directory(dir / "real");
   WriteBytes(dir / "real" / "ROUTE.rte", "old\r\n");
@@ -393,13 +401,16 @@ TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
   const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
-  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-u12-0.tmp",
-                    ".skarvel-u" + dead + "-3.tmp"};
-  const Names kept{
-      ".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
-      ".skarvel-u12-1.tmp",            // held, as a running program holds its own
-      ".skarvel-user-notes.tmp",      ".skarvel-backup.tmp", ".skarvel-12-.tmp", ".skarvel-u-1.tmp",
-      ".skarvel-notes.txt",           "skarvel-34-2.tmp"};
+  const Names stale{".skarvel-" + dead + "-0.tmp", ".skarvel-" + dead + "-3.tmp"};
+  const Names kept{".skarvel-" + alive + "-1.tmp",  // its writer lives: maybe not locked yet
+                   ".skarvel-" + dead + "-1.tmp",   // held, as a running program holds its own
+                   ".skarvel-u" + dead + "-2.tmp",
+                   ".skarvel-user-notes.tmp",
+                   ".skarvel-backup.tmp",
+                   ".skarvel-12-.tmp",
+                   ".skarvel--1.tmp",
+                   ".skarvel-notes.txt",
+                   "skarvel-34-2.tmp"};
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const Names& names : {stale, kept})
     for (const std::string& name : names) {
@@ -407,7 +418,7 @@ TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
       fs::last_write_time(dir / name, old);
     }
   fs::last_write_time(dir / stale[0], fs::file_time_type::clock::now());  // young, yet stale
-  const int held = ::open((dir / ".skarvel-u12-1.tmp").c_str(), O_RDONLY);
+  const int held = ::open((dir / kept[1]).c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
   EXPECT_EQ(LookAtRouteFile((dir / "ROUTE.rte").string()).Kind, TRouteFileLook::Nothing);

@@ -1,4 +1,4 @@
-// Loading and saving line lists with POSIX file calls.
+// Reading plans and navigation data, writing route files: POSIX file calls.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -15,7 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -26,48 +26,9 @@ namespace skarvel {
 
 namespace {
 
-// The text FileIdentity gives for a file of this status.
+// The identity of a file of this status (see TRouteFileLook).
 std::string IdentityOf(const struct stat& st) {
   return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
-// The words of FaultText for an errno value; null for the rare ones without.
-const char* FaultWords(int error, bool writing) {
-  switch (error) {
-    case ENOENT:
-      return FaultText(writing ? TFileFault::NoFolder : TFileFault::NoFile);
-    case ENOTDIR:
-      return FaultText(TFileFault::PathNotFolder);
-    case EISDIR:
-      return FaultText(writing ? TFileFault::FolderAtName : TFileFault::IsFolder);
-    case EACCES:
-    case EPERM:
-      return FaultText(TFileFault::AccessDenied);
-    case EROFS:
-      return FaultText(TFileFault::ReadOnly);
-    case ENOSPC:
-      return FaultText(TFileFault::DiskFull);
-    case EDQUOT:
-      return FaultText(TFileFault::QuotaUsedUp);
-    case EFBIG:
-      return FaultText(TFileFault::TooLarge);
-    case ENAMETOOLONG:
-      return FaultText(TFileFault::NameTooLong);
-    case ELOOP:
-      return FaultText(TFileFault::LinkLoop);
-    case ENXIO:
-      return FaultText(TFileFault::NotRegular);
-    case EIO:
-      return FaultText(TFileFault::DeviceGone);
-    case EMFILE:
-    case ENFILE:
-      return FaultText(TFileFault::TooManyOpen);
-    case EBUSY:
-    case ETXTBSY:
-      return FaultText(TFileFault::InUse);
-    default:
-      return nullptr;
-  }
 }
 
 // The folder text to open: the empty text is the current folder.
@@ -122,58 +83,17 @@ bool WriteAll(int fd, const TLineList& lines) {
   });
 }
 
-// Temporary files are named .skarvel-PID-N.tmp, or .skarvel-uPID-N.tmp for one born unnamed
-// (O_TMPFILE), which is locked before it ever has a name. One created under its name (file
-// systems without unnamed files) is locked a moment after it appears; in that moment its writer,
-// the process PID, is alive. So a temporary is a dead run's when its lock is free and, for one
-// born named, its process is gone: the lock tells, never the age. Only names of exactly this
-// shape are ever touched.
-constexpr char kTempPrefix[] = ".skarvel-";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr char kBornUnnamed[] = "u";
-
-std::string TemporaryName(const std::string& folder, bool bornUnnamed) {
-  static const std::string pid = std::to_string(::getpid());
-  static unsigned long serial = 0;
-  return folder + kTempPrefix + (bornUnnamed ? kBornUnnamed : "") + pid + "-" +
-         std::to_string(serial++) + kTempSuffix;
-}
-
-// The writer's process of a name that TemporaryName gives, 0 for any other name; bornUnnamed
-// tells which kind it names.
-pid_t TemporaryOwner(std::string_view name, bool& bornUnnamed) {
-  const std::string_view prefix = kTempPrefix, suffix = kTempSuffix;
-  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-      name.substr(name.size() - suffix.size()) != suffix)
-    return 0;
-  std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  bornUnnamed = middle.front() == kBornUnnamed[0];
-  if (bornUnnamed) middle.remove_prefix(1);
-  const std::size_t dash = middle.find('-');
-  const auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) ||
-      !digits(middle.substr(dash + 1)))
-    return 0;
-  const long long pid = std::stoll(std::string(middle.substr(0, dash)));
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-// Removes the temporary files that runs which ended before finishing left in folder, once per
-// folder and process. A name that is not a temporary of ours is never touched.
+// A temporary is locked a moment after it appears under its name (TemporaryName); in that moment
+// its writer, the process PID, is alive. So a temporary is a dead run's when its process is gone
+// and its lock is free: never the age. Removes those in folder, once per folder and process.
 void RemoveStaleTemporaries(const std::string& folder) {
   static std::set<std::string> cleaned;
   if (!cleaned.insert(folder).second) return;
   DIR* dir = ::opendir(OpenableFolder(folder).c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    bool bornUnnamed = false;
-    const pid_t owner = TemporaryOwner(entry->d_name, bornUnnamed);
-    if (owner == 0) continue;
-    // A named one whose writer lives may be in the moment before its lock.
-    if (!bornUnnamed && (::kill(owner, 0) == 0 || errno == EPERM)) continue;
+    const unsigned long owner = TemporaryOwner(entry->d_name);
+    if (owner == 0 || ::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM) continue;
     TFd fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {
     }, named{};
@@ -188,40 +108,28 @@ void RemoveStaleTemporaries(const std::string& folder) {
   ::closedir(dir);
 }
 
-// Whether O_TMPFILE files can be given a name: linkat reaches them through /proc.
-bool CanNameUnnamedFiles() {
-  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-  return can;
-}
-
-// A temporary file being written: unnamed while Name is empty, locked as long as it is open,
-// and gone again unless Keep was called.
+// A temporary file being written, locked as long as it is open, and gone again unless Keep was
+// called.
 class TTemporary {
  public:
   TTemporary() = default;
   TTemporary(TTemporary&& other) noexcept
-      : Fd(std::exchange(other.Fd, -1)), Name(std::move(other.Name)) {
-    other.Name.clear();
-  }
+      : Fd(std::exchange(other.Fd, -1)), Name(std::exchange(other.Name, {})) {}
   TTemporary& operator=(TTemporary&&) = delete;
-  ~TTemporary() { Discard(); }
+  ~TTemporary() {
+    if (!Name.empty()) ::unlink(Name.c_str());
+    if (Fd >= 0) ::close(Fd);
+  }
 
-  // Opens a new temporary in folder; false with errno set when it cannot. A named one is locked
-  // at once; an unnamed one only when it is to get a temporary name (LinkAs).
+  // Opens a new temporary in folder; false with errno set when it cannot.
   bool Open(const std::string& folder) {
     // Beyond the file-size limit (ulimit -f) a write fails with EFBIG, which fails that file
     // alone, rather than SIGXFSZ ending the whole batch.
     static const bool sizeLimitFailsFiles = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeLimitFailsFiles;
     RemoveStaleTemporaries(folder);
-    if (CanNameUnnamedFiles()) {
-      Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (Fd >= 0) return true;
-      // Only a file system without unnamed files makes us fall back to named ones.
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
-    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-      Name = TemporaryName(folder, false);
+      Name = TemporaryName(folder, static_cast<unsigned long>(::getpid()));
       Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (Fd >= 0) return ::flock(Fd, LOCK_EX) == 0;
       Name.clear();
@@ -231,28 +139,9 @@ class TTemporary {
   }
 
   int Get() const { return Fd; }
-  bool Unnamed() const { return Name.empty(); }
   const std::string& GetName() const { return Name; }
-
-  // Gives an unnamed temporary the name name, which must be free; false with errno set.
-  bool LinkAs(const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(Fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-      return false;
-    Name = name;
-    return true;
-  }
-
   // The file has its final name now: nothing to remove, only to close.
   void Keep() { Name.clear(); }
-
-  // Closes the file and removes the temporary name it has, if any.
-  void Discard() {
-    if (!Name.empty()) ::unlink(Name.c_str());
-    Name.clear();
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-  }
 
  private:
   int Fd = -1;
@@ -362,7 +251,6 @@ struct TWriteGroup::TImpl {
     std::string Target;  // the name written: Path, or the file a link at Path names
     bool New;            // created only while nothing stands at Target
     TTemporary Temp;
-    std::string Error;
   };
   std::vector<TFile> Files;
   std::size_t Bytes = 0;
@@ -373,7 +261,7 @@ TWriteGroup::~TWriteGroup() = default;
 
 void TWriteGroup::Add(const TLineList& lines, const std::string& path, std::string* identity,
                       bool isNew) {
-  TImpl::TFile file{path, isNew ? path : ReplacementTarget(path), isNew, {}, {}};
+  TImpl::TFile file{path, isNew ? path : ReplacementTarget(path), isNew, {}};
   const std::string folder = ExtractFilePath(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
   if (!file.Temp.Open(folder)) Fail("write", path, errno, true);
@@ -414,15 +302,10 @@ bool TWriteGroup::Full() const {
 
 namespace {
 
-// Gives a new file its name, never replacing anything: an unnamed file is linked in, a named
-// temporary renamed without replacing, or else linked and unlinked (link never replaces either).
-// 0 when it has its name, otherwise the errno value why not: EEXIST when something is there.
+// Gives a new file its name, never replacing anything: renamed without replacing, or else
+// linked and unlinked (link never replaces either). 0 when it has its name, otherwise the errno
+// value why not: EEXIST when something is there.
 int PutNewInPlace(TTemporary& temp, const std::string& target) {
-  if (temp.Unnamed()) {
-    if (!temp.LinkAs(target)) return errno;
-    temp.Keep();
-    return 0;
-  }
   if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
       0) {
     temp.Keep();
@@ -433,18 +316,11 @@ int PutNewInPlace(TTemporary& temp, const std::string& target) {
   return ::link(temp.GetName().c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
-// Puts a replacement in place of its old file (or creates the file a dangling link names): an
-// unnamed temporary first gets a temporary name, locked before it has it, then takes the
-// target's. The text why not.
+// Puts a replacement in place of its old file (or creates the file a dangling link names); the
+// text why not.
 std::string PutReplacementInPlace(TTemporary& temp, const std::string& path,
                                   const std::string& target) {
-  const std::string folder = ExtractFilePath(target);
-  if (temp.Unnamed() && ::flock(temp.Get(), LOCK_EX) != 0) return ErrorText(path, errno);
-  bool named = !temp.Unnamed();
-  for (int attempt = 0; !named && attempt < 100; ++attempt)
-    named = temp.LinkAs(TemporaryName(folder, true)) || errno != EEXIST;
-  if (!named || temp.Unnamed() || ::rename(temp.GetName().c_str(), target.c_str()) != 0)
-    return ErrorText(path, errno);
+  if (::rename(temp.GetName().c_str(), target.c_str()) != 0) return ErrorText(path, errno);
   temp.Keep();
   return {};
 }
@@ -530,16 +406,19 @@ TPathKind PathKind(const std::string& path) {
   return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
 }
 
-std::string FileIdentity(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return IdentityOf(st);
-}
+const TFaultCode kFaultCodes[] = {
+    {ENOENT, TFileFault::NoFile},      {ENOTDIR, TFileFault::PathNotFolder},
+    {EISDIR, TFileFault::IsFolder},    {EACCES, TFileFault::AccessDenied},
+    {EPERM, TFileFault::AccessDenied}, {EROFS, TFileFault::ReadOnly},
+    {ENOSPC, TFileFault::DiskFull},    {EDQUOT, TFileFault::QuotaUsedUp},
+    {EFBIG, TFileFault::TooLarge},     {ENAMETOOLONG, TFileFault::NameTooLong},
+    {ELOOP, TFileFault::LinkLoop},     {ENXIO, TFileFault::NotRegular},
+    {EIO, TFileFault::DeviceGone},     {EMFILE, TFileFault::TooManyOpen},
+    {ENFILE, TFileFault::TooManyOpen}, {EBUSY, TFileFault::InUse},
+    {ETXTBSY, TFileFault::InUse},
+};
+const std::size_t kFaultCodeCount = std::size(kFaultCodes);
 
-std::string ErrorReason(long code, bool writing) {
-  const int error = static_cast<int>(code);
-  const char* words = FaultWords(error, writing);
-  return words != nullptr ? words : std::strerror(error);
-}
+std::string SystemErrorText(long code) { return std::strerror(static_cast<int>(code)); }
 
 }  // namespace skarvel

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/filenames.h"
+#include "platform/files.h"
 
 namespace skarvel {
 
@@ -22,9 +21,7 @@ std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0)
-      throw std::runtime_error(std::string("cannot find the running executable: ") +
-                               std::strerror(errno));
+    if (n < 0) throw EFileError("find", "the running executable", ErrorReason(errno, false));
     if (std::size_t(n) < buffer.size()) return std::string(buffer.data(), std::size_t(n));
     buffer.resize(buffer.size() * 2);
   }
@@ -47,17 +44,9 @@ std::string HomeFolder() {
 // ignored. Qt's settings, and so Little Navmap's, follow the same rules.
 std::string ConfigFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config && config[0] == '/') {
-    folder = config;
-  } else {
-    folder = HomeFolder();
-    if (folder.empty()) return "";
-    if (folder.back() != '/') folder += '/';
-    folder += ".config";
-  }
-  if (folder.back() != '/') folder += '/';
-  return folder;
+  if (config && config[0] == '/') return WithFinalSeparator(config);
+  const std::string home = HomeFolder();
+  return home.empty() ? home : WithFinalSeparator(home) + ".config/";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Loading and saving line lists with the Windows file API.
+// Reading plans and navigation data, writing route files: the Windows file API.
 #include "platform/files.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,19 +12,32 @@
 
 namespace skarvel {
 
-namespace {
+// ERROR_DISK_QUOTA_EXCEEDED is missing from some SDKs' headers.
+const TFaultCode kFaultCodes[] = {
+    {ERROR_FILE_NOT_FOUND, TFileFault::NoFile},
+    {ERROR_PATH_NOT_FOUND, TFileFault::NoFile},
+    {ERROR_DIRECTORY, TFileFault::PathNotFolder},
+    {ERROR_ACCESS_DENIED, TFileFault::AccessDenied},
+    {ERROR_WRITE_PROTECT, TFileFault::ReadOnly},
+    {ERROR_DISK_FULL, TFileFault::DiskFull},
+    {ERROR_HANDLE_DISK_FULL, TFileFault::DiskFull},
+    {1295, TFileFault::QuotaUsedUp},
+    {ERROR_FILE_TOO_LARGE, TFileFault::TooLarge},
+    {ERROR_FILENAME_EXCED_RANGE, TFileFault::NameTooLong},
+    {ERROR_BUFFER_OVERFLOW, TFileFault::NameTooLong},
+    {ERROR_CANT_RESOLVE_FILENAME, TFileFault::LinkLoop},
+    {ERROR_NOT_READY, TFileFault::DeviceGone},
+    {ERROR_DEVICE_NOT_CONNECTED, TFileFault::DeviceGone},
+    {ERROR_CRC, TFileFault::DeviceGone},
+    {ERROR_TOO_MANY_OPEN_FILES, TFileFault::TooManyOpen},
+    {ERROR_SHARING_VIOLATION, TFileFault::InUse},
+    {ERROR_LOCK_VIOLATION, TFileFault::InUse},
+};
+const std::size_t kFaultCodeCount = std::size(kFaultCodes);
 
-// The text FileIdentity gives for an open file: its volume and its index there; empty when the
-// system cannot tell.
-std::string IdentityOf(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file, &info)) return {};
-  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
-         ":" + std::to_string(info.nFileIndexLow);
-}
-
-// The system's own text for an error code, without the line break and full stop it ends with.
-std::string SystemReason(DWORD error) {
+// The system's own text, without the line break and full stop it ends with.
+std::string SystemErrorText(long code) {
+  const DWORD error = static_cast<DWORD>(code);
   char* text = nullptr;
   const DWORD length = ::FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -38,45 +52,15 @@ std::string SystemReason(DWORD error) {
   return reason;
 }
 
-// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers define.
-constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+namespace {
 
-// The words of FaultText for a system error code; null for the rare ones without.
-const char* FaultWords(DWORD error, bool writing) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return FaultText(writing ? TFileFault::NoFolder : TFileFault::NoFile);
-    case ERROR_DIRECTORY:
-      return FaultText(TFileFault::PathNotFolder);
-    case ERROR_ACCESS_DENIED:
-      return FaultText(TFileFault::AccessDenied);
-    case ERROR_WRITE_PROTECT:
-      return FaultText(TFileFault::ReadOnly);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return FaultText(TFileFault::DiskFull);
-    case kErrorDiskQuotaExceeded:
-      return FaultText(TFileFault::QuotaUsedUp);
-    case ERROR_FILE_TOO_LARGE:
-      return FaultText(TFileFault::TooLarge);
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW:
-      return FaultText(TFileFault::NameTooLong);
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return FaultText(TFileFault::LinkLoop);
-    case ERROR_NOT_READY:
-    case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_CRC:
-      return FaultText(TFileFault::DeviceGone);
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return FaultText(TFileFault::TooManyOpen);
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return FaultText(TFileFault::InUse);
-    default:
-      return nullptr;
-  }
+// The identity of an open file (see TRouteFileLook): its volume and its index there; empty when the
+// system cannot tell.
+std::string IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& path, DWORD error, bool writing) {
@@ -94,8 +78,6 @@ class THandle {
   HANDLE Get() const { return Handle; }
   bool Valid() const { return Handle != INVALID_HANDLE_VALUE; }
   HANDLE Release() { return std::exchange(Handle, INVALID_HANDLE_VALUE); }
-  // Closes now, so that a failure to close can be reported; true on success.
-  bool Close() { return ::CloseHandle(std::exchange(Handle, INVALID_HANDLE_VALUE)) != FALSE; }
 
  private:
   HANDLE Handle;
@@ -118,37 +100,10 @@ void WriteAll(HANDLE file, const TLineList& lines, const std::string& path) {
 
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
 
-// Temporary files are named .skarvel-PID-N.tmp and held open without sharing while written, so
-// no other run can delete one while its writer holds it. One is a dead run's when its writer's
-// process PID is gone and nothing holds it: the process and the lock tell, never the age. Only
-// names of exactly this shape are ever touched.
-std::string TemporaryName(const std::string& folder) {
-  static const std::string pid = std::to_string(::GetCurrentProcessId());
-  static unsigned long serial = 0;
-  return folder + ".skarvel-" + pid + "-" + std::to_string(serial++) + ".tmp";
-}
-
-// The writer's process of a name that TemporaryName gives, 0 for any other name.
-DWORD TemporaryOwner(const std::string& name) {
-  const std::string prefix = ".skarvel-", suffix = ".tmp";
-  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return 0;
-  const std::string middle =
-      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  const std::size_t dash = middle.find('-');
-  const auto digits = [](const std::string& text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (dash == std::string::npos || !digits(middle.substr(0, dash)) ||
-      !digits(middle.substr(dash + 1)))
-    return 0;
-  return static_cast<DWORD>(std::stoull(middle.substr(0, dash)));
-}
-
-bool ProcessLives(DWORD pid) {
-  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+// A temporary is held open without sharing while it is written, so no other run can delete it
+// then; one is a dead run's when its writer's process is gone and nothing holds it.
+bool ProcessLives(unsigned long pid) {
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
   if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
   const bool lives = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
   ::CloseHandle(process);
@@ -162,7 +117,7 @@ void RemoveStaleTemporaries(const std::string& folder) {
   HANDLE search = ::FindFirstFileA((folder + ".skarvel-*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const DWORD owner = TemporaryOwner(found.cFileName);
+    const unsigned long owner = TemporaryOwner(found.cFileName);
     // DeleteFileA fails on a file its writer still holds open.
     if (owner != 0 && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !ProcessLives(owner))
       ::DeleteFileA((folder + found.cFileName).c_str());
@@ -187,7 +142,7 @@ class TTemporary {
   void Create(const std::string& folder, const std::string& path) {
     RemoveStaleTemporaries(folder);
     for (int attempt = 0;; ++attempt) {
-      Path = TemporaryName(folder);
+      Path = TemporaryName(folder, ::GetCurrentProcessId());
       File = ::CreateFileA(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (File != INVALID_HANDLE_VALUE) return;
@@ -222,10 +177,6 @@ std::string NameIdentity(const std::string& path) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return "name:" + name;
 }
-
-}  // namespace
-
-namespace {
 
 // A file on a disk opened for reading, others sharing it as share allows; anything else fails at
 // once. A failure to open is told as openAction ("cannot open PATH: ..."), the others as reading.
@@ -297,7 +248,8 @@ TRouteFileLook LookAtRouteFile(const std::string& path) {
   // GetFileAttributesA does not follow a link: a link to a folder is a folder here too.
   const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return {TRouteFileLook::Nothing, NameIdentity(path)};
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {TRouteFileLook::Folder, FileIdentity(path)};
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {TRouteFileLook::Folder, {}};
+  // No access right asked: the identity of a file that others hold open is read too.
   THandle file(::CreateFileA(path.c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -390,19 +342,6 @@ TPathKind PathKind(const std::string& path) {
   const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::Nothing;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? TPathKind::Folder : TPathKind::Other;
-}
-
-std::string FileIdentity(const std::string& path) {
-  // Opening with no access right reads the identity of files that others hold open.
-  THandle file(::CreateFileA(path.c_str(), 0,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return file.Valid() ? IdentityOf(file.Get()) : std::string();
-}
-
-std::string ErrorReason(long code, bool writing) {
-  const char* words = FaultWords(static_cast<DWORD>(code), writing);
-  return words != nullptr ? words : SystemReason(static_cast<DWORD>(code));
 }
 
 }  // namespace skarvel

@@ -6,10 +6,10 @@
 // after windows.h, whose types it uses
 #include <shlobj.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "platform/filenames.h"
+#include "platform/files.h"
 
 namespace skarvel {
 
@@ -21,7 +21,9 @@ std::string ExecutablePath() {
   for (;;) {
     const DWORD length =
         ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) throw std::runtime_error("cannot find the running executable");
+    if (length == 0)
+      throw EFileError("find", "the running executable",
+                       ErrorReason(static_cast<long>(::GetLastError()), false));
     // A full buffer means the path was cut short.
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
@@ -47,9 +49,7 @@ std::string LittleNavmapDatabaseFolder() {
         ::GetEnvironmentVariableA("APPDATA", value.data(), static_cast<DWORD>(value.size()));
     if (length > 0 && length < value.size()) folder.assign(value.data(), length);
   }
-  if (folder.empty()) return "";
-  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  return folder + "ABarthel\\little_navmap_db\\";
+  return folder.empty() ? folder : WithFinalSeparator(folder) + "ABarthel\\little_navmap_db\\";
 }
 
 std::string PathForSqlite(const std::string& path) {
