@@ -1,7 +1,7 @@
 // The pictures the window draws itself.
 #pragma once
 
-#include "platform/forms.h"
+#include "platform/window.h"
 
 namespace skarvel {
 

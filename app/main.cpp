@@ -6,12 +6,12 @@
 
 #include "app/batch.h"
 #include "app/glyphs.h"
-#include "app/versioninfo.h"
 #include "navdata/sources.h"
 #include "platform/dialogs.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/version.h"
 
 namespace skarvel {
 
@@ -19,11 +19,13 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
+constexpr char kCaption[] = "Skarvel";
+
 // What a drop's batch asks of the window: the folder box's current text and the two dialogs.
 class TWindowUser : public TBatchUser {
  public:
-  explicit TWindowUser(TEdit& folder) : Folder(folder) {}
-  std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
+  explicit TWindowUser(TWindow& window) : Window(window) {}
+  std::string OutputFolder(const std::string&) override { return Window.Folder(); }
   TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
     // Names are shown as the final message shows them: a line break or an escape byte in a name
     // must not reshape the question.
@@ -43,70 +45,53 @@ class TWindowUser : public TBatchUser {
   }
 
  private:
-  TEdit& Folder;
+  TWindow& Window;
 };
 
 }  // namespace
 
 // The stored layout, in pixels at 96 dots per inch.
 TFormMain::TFormMain()
-    : Label1(*this, "Label1"),
-      Label2(*this, "Label2"),
-      EditPath(*this, "EditPath"),
-      DropFileTarget1(*this, "DropFileTarget1"),
-      SpeedButton1(*this, "SpeedButton1"),
-      XPManifest1("XPManifest1") {
-  SetCaption("Skarvel");
-  SetCentred(true);
-  Label1.SetBounds(135, 8, 156, 13);
-  Label1.SetCaption("Drag and drop any .pln files here!");
-  Label1.SetFontColor(clRed);
-  Label2.SetBounds(8, 40, 64, 13);
-  Label2.SetCaption("Output folder:");
-  EditPath.SetBounds(8, 56, 377, 21);
-  SpeedButton1.SetBounds(392, 56, 23, 22);
-  SpeedButton1.SetGlyph(OpenFolderGlyph());
-  SetClientSize(426, 116);
-
-  OnCreate = [this](TObject* sender) { FormCreate(sender); };
-  OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
-  SpeedButton1.OnClick = [this](TObject* sender) { SpeedButton1Click(sender); };
-  DropFileTarget1.OnDrop = [this](TObject* sender, TShiftState shift, TPoint point, int& effect) {
-    DropFileTarget1Drop(sender, shift, point, effect);
-  };
+    : Window({426,
+              116,
+              {"Label1", 135, 8, 156, 13, "Drag and drop any .pln files here!"},
+              {"Label2", 8, 40, 64, 13, "Output folder:"},
+              {"EditPath", 8, 56, 377, 21, ""},
+              {"SpeedButton1", 392, 56, 23, 22, ""},
+              OpenFolderGlyph()}) {
+  Window.SetCaption(kCaption);
+  Window.OnButtonClick = [this] { SpeedButton1Click(); };
+  Window.OnDrop = [this](const std::vector<std::string>& files) { DropFileTarget1Drop(files); };
 }
 
 TFormMain::~TFormMain() = default;
 
-void TFormMain::FormCreate(TObject*) {
-  DropFileTarget1.Register(*this);
+void TFormMain::FormCreate() {
+  Window.AcceptDrops(true);
   SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
-  const std::string executable = ExecutablePath();
-  EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (CaptionShowsVersion()) SetCaption(GetCaption() + " v" + GetFileVersion(executable));
+  Window.SetFolder(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
+  if (const auto version = platform::CaptionVersion())
+    Window.SetCaption(std::string(kCaption) + " v" + *version);
 }
 
-void TFormMain::FormDestroy(TObject*) {
+void TFormMain::FormDestroy() {
   // A start that failed before the settings file object existed has nothing to save.
   if (SettingsFile) {
-    SettingsFile->WriteString("main", "path", EditPath.GetText());
+    SettingsFile->WriteString("main", "path", Window.Folder());
     SettingsFile.reset();
   }
-  DropFileTarget1.Unregister();
+  Window.AcceptDrops(false);
 }
 
-void TFormMain::SpeedButton1Click(TObject*) {
-  const std::string proposed = EditPath.GetText();
+void TFormMain::SpeedButton1Click() {
+  const std::string proposed = Window.Folder();
   const std::string initial = FolderExists(proposed) ? proposed : std::string();
   const auto chosen = BrowseForFolder("Select an output folder", L"\\", initial);
-  if (!chosen) return;
-  std::string folder = *chosen;
-  if (!folder.empty() && folder.back() != kFolderSeparator) folder += kFolderSeparator;
-  EditPath.SetText(folder);
+  if (chosen) Window.SetFolder(WithFinalSeparator(*chosen));
 }
 
-void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
-  TWindowUser user(EditPath);
+void TFormMain::DropFileTarget1Drop(const std::vector<std::string>& files) {
+  TWindowUser user(Window);
   // Navigation data named in the settings file, read at every drop; without it Little Navmap's
   // databases are looked for. Opened only when a dropped plan needs it.
   const std::string named =
@@ -114,7 +99,35 @@ void TFormMain::DropFileTarget1Drop(TObject*, TShiftState, TPoint, int&) {
   TNavData navData = NavDataFor(
       named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
                  (SettingsFile ? SettingsFile->FileName() : std::string("setting.ini")));
-  ConvertPlanFiles(DropFileTarget1.Files(), user, &navData);
+  ConvertPlanFiles(files, user, &navData);
+}
+
+namespace {
+
+std::unique_ptr<TFormMain> Owned;
+
+// Runs one of the form's events: an error it raises goes to the error box.
+template <class F>
+void RunEvent(F&& event) {
+  try {
+    event();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error);
+  }
+}
+
+}  // namespace
+
+void CreateFormMain() {
+  Owned = std::make_unique<TFormMain>();
+  FormMain = Owned.get();
+  RunEvent([] { FormMain->FormCreate(); });
+}
+
+void DestroyFormMain() {
+  RunEvent([] { FormMain->FormDestroy(); });
+  Owned.reset();
+  FormMain = nullptr;
 }
 
 }  // namespace skarvel

@@ -2,32 +2,40 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/forms.h"
 #include "platform/inifiles.h"
+#include "platform/window.h"
 
 namespace skarvel {
 
-class TFormMain : public TForm {
+class TFormMain {
  public:
-  TFormMain();  // creates the components from the stored layout and hooks up the handlers
-  ~TFormMain() override;
+  TFormMain();  // makes the window from the stored layout and hooks up the handlers
+  ~TFormMain();
+  TFormMain(const TFormMain&) = delete;
+  TFormMain& operator=(const TFormMain&) = delete;
 
-  TLabel Label1;                    // drop hint
-  TLabel Label2;                    // caption of the folder box
-  TEdit EditPath;                   // the output folder as text
-  TDropFileTarget DropFileTarget1;  // receives files dropped on the window
-  TSpeedButton SpeedButton1;        // opens the folder browser
-  TXPManifest XPManifest1;
+  // The window's controls, by name: Label1 (the drop hint), Label2 (the folder box's caption),
+  // EditPath (the output folder as text: Window.Folder), SpeedButton1 (opens the folder
+  // browser); DropFileTarget1 is the window taking dropped files. The visual-styles manifest
+  // (XPManifest1) is in the resources.
+  TWindow Window;
   std::unique_ptr<TIniFile> SettingsFile;  // from FormCreate to FormDestroy
 
-  void FormCreate(TObject* Sender);
-  void FormDestroy(TObject* Sender);
-  void SpeedButton1Click(TObject* Sender);
-  void DropFileTarget1Drop(TObject* Sender, TShiftState ShiftState, TPoint Point, int& Effect);
+  void FormCreate();
+  void FormDestroy();
+  void SpeedButton1Click();
+  void DropFileTarget1Drop(const std::vector<std::string>& files);
 };
 
 // The one main window; set as soon as its creation begins.
 extern TFormMain* FormMain;
+
+// Makes FormMain, then runs FormCreate; DestroyFormMain runs FormDestroy, then deletes it. An
+// error either event raises is shown in the error box and the program goes on.
+void CreateFormMain();
+void DestroyFormMain();
 
 }  // namespace skarvel

@@ -1,11 +1,12 @@
-// Program start: the application object, its main window and the message loop.
+// Program start: the toolkit, the main window and the message loop.
 #include "app/main.h"
 
 int main(int argc, char** argv) {
   using namespace skarvel;
-  Application.Initialize(argc, argv);
-  Application.SetTitle("Skarvel");
-  Application.CreateForm(FormMain);
-  Application.Run();  // ends with FormDestroy
+  TWindowing windowing(argc, argv);
+  SetProgramTitle("Skarvel");
+  CreateFormMain();
+  FormMain->Window.Run();
+  DestroyFormMain();  // FormDestroy
   return 0;
 }

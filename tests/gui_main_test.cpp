@@ -26,11 +26,11 @@
 #include "app/batch.h"
 #include "app/main.h"
 #include "core/plan.h"
+#include "line_text.h"
 #include "navdata/sources.h"
 #include "platform/dialogs.h"
 #include "platform/filenames.h"
 #include "platform/system.h"
-#include "line_text.h"
 #include "qt_test_support.h"
 #include "skarvel_version.h"
 
@@ -47,7 +47,7 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", Config.FolderText().c_str(), 1);
-    Application.SetTitle("Skarvel");
+    SetProgramTitle("Skarvel");
   }
   void TearDown() override {
     if (FormMain) Close();
@@ -56,20 +56,19 @@ class MainWindow : public testing::Test {
 
   // Starts the window; a font size in points stands for a system with a larger font.
   void Start(int points = 0) {
-    Application.CreateForm(FormMain);
+    CreateFormMain();
     if (points) {
       QWidget* form = Edit()->window();
       QFont font = form->font();
       font.setPointSize(points);
       form->setFont(font);
     }
-    FormMain->Show();
+    FormMain->Window.Show();
     Window = Edit()->window();
   }
   // Ends the program's window: FormDestroy runs and the form is deleted.
   void Close() {
-    Application.DestroyForms();
-    FormMain = nullptr;
+    DestroyFormMain();
     Window = nullptr;
   }
 
@@ -93,9 +92,9 @@ class MainWindow : public testing::Test {
       OnNextModal([&, i](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
         // What the box shows: its text, marked when the box would render it as markup.
-        const bool rich = box && (box->textFormat() == Qt::RichText ||
-                                  (box->textFormat() == Qt::AutoText &&
-                                   Qt::mightBeRichText(box->text())));
+        const bool rich =
+            box && (box->textFormat() == Qt::RichText ||
+                    (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text())));
         shown.push_back(box ? (rich ? "rich text: " : "") + box->text().toStdString() : "?");
         if (i + 1 < answers.size()) answer(i + 1);
         // Y, N, A and O stand for a mouse click on Yes, No, Yes to All or No to All.
@@ -155,7 +154,7 @@ TEST_F(MainWindow, FirstStartShowsDocumentsOrHomeFolderAndSavesIt) {
     std::string expected;
   } cases[] = {
       {"XDG_DOCUMENTS_DIR=\"$HOME/Flights\"\n", home.FolderText() + "Flights/"},
-      {nullptr, home.FolderText()},                                   // no Documents folder
+      {nullptr, home.FolderText()},                               // no Documents folder
       {"XDG_DOCUMENTS_DIR=\"$HOME/gone\"\n", home.FolderText()},  // named but missing
   };
   for (const auto& c : cases) {
@@ -208,11 +207,13 @@ TEST_F(MainWindow, NamesThatAreNotUtf8StayByteForByte) {
   mkdir((Config.FolderText() + "skarvel").c_str(), 0700);
   WriteBytes(SettingsPath(), "[main]\npath=" + folder + "\n");
   Start();
-  EXPECT_EQ(Edit()->text(), QString::fromStdString(Out.FolderText()) + QString::fromUtf8("caf\uFFFD/"));
+  EXPECT_EQ(Edit()->text(),
+            QString::fromStdString(Out.FolderText()) + QString::fromUtf8("caf\uFFFD/"));
 
   // As a file manager sends it: the name's bytes percent-encoded one by one.
   QMimeData data;
-  data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(plan).toPercentEncoding("/"))});
+  data.setUrls(
+      {QUrl::fromEncoded("file://" + QByteArray::fromStdString(plan).toPercentEncoding("/"))});
   const QPoint at = Edit()->geometry().center();
   QString shown;
   OnNextModal([&](QWidget* dialog) {
@@ -293,7 +294,8 @@ TEST_F(MainWindow, DroppedXmlPlansConvertOrAreNamedWithTheirReason) {
                        "little_navmap_navigraph.sqlite, little_navmap_msfs.sqlite is in " +
                        Config.FolderText() +
                        "ABarthel/little_navmap_db/); name an X-Plane folder or a Little "
-                       "Navmap database with NavData=PATH in [main] of " + SettingsPath()});
+                       "Navmap database with NavData=PATH in [main] of " +
+                       SettingsPath()});
   EXPECT_EQ(ReadBytes(Out.FolderText() + "XML.rte"), Route);
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "NONE.rte").good());
 }
@@ -442,7 +444,7 @@ TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
                box->button(QMessageBox::Ok)->size());
     QTest::keyClick(box, Qt::Key_Return);
   });
-  FormMain->DropFileTarget1.Deliver(plans, 0, TPoint{});
+  FormMain->DropFileTarget1Drop(plans);
   EXPECT_EQ(text.count('\n'), 2 + 20);
   EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n"))
       << text.toStdString();

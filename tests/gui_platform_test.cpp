@@ -1,4 +1,4 @@
-// Tests of the Qt side of the window toolkit: INI file, dialogs, drop target, error box.
+// Tests of the Linux side of the window: the settings file, dialogs, drops, the error box.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,9 +17,10 @@
 
 #include <cstdio>
 
+#include "core/errors.h"
 #include "platform/dialogs.h"
-#include "platform/forms.h"
 #include "platform/inifiles.h"
+#include "platform/window.h"
 #include "qt_test_support.h"
 
 namespace skarvel {
@@ -96,7 +97,7 @@ TEST(IniFile, FolderInPlaceOfTheFileReadsAsMissingAndCannotBeWritten) {
   try {
     ini.WriteString("main", "path", "/x/");
     FAIL() << "no error";
-  } catch (const EIniFileException& error) {
+  } catch (const EError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
   }
   struct stat st {};
@@ -147,7 +148,7 @@ TEST(IniFile, OnlyAFileOfAtMostAMegabyteIsReadOrRewritten) {
       try {
         ini.WriteString("main", "path", "/new/");
         text += " " + ini.ReadString("main", "path", "default");
-      } catch (const EIniFileException& e) {
+      } catch (const EError& e) {
         text += std::string(" ") + (e.what() == "Unable to write to " + file ? "Unable" : e.what());
       }
       return text;
@@ -180,7 +181,7 @@ TEST(IniFile, UnwritableFileThrowsWithItsName) {
   try {
     ini.WriteString("main", "path", "/x/");
     FAIL() << "no error";
-  } catch (const EIniFileException& error) {
+  } catch (const EError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
   }
 }
@@ -197,9 +198,9 @@ TEST(ErrorBox, FullStopOnlyAfterCharactersSortingAfterIt) {
       {"slash/", "slash/."},       // "/" sorts after it
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown);
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown);
 
-  Application.SetTitle("Skarvel");
+  SetProgramTitle("Skarvel");
   QString caption, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   OnNextModal([&](QWidget* dialog) {
@@ -208,7 +209,7 @@ TEST(ErrorBox, FullStopOnlyAfterCharactersSortingAfterIt) {
     caption = box->windowTitle(), text = box->text(), icon = box->icon();
     QTest::keyClick(box, Qt::Key_Return);
   });
-  Application.ShowException(std::runtime_error("Unable to write to /x/setting.ini"));
+  ShowErrorBox(std::runtime_error("Unable to write to /x/setting.ini"));
   EXPECT_EQ(caption, "Skarvel");
   EXPECT_EQ(text, "Unable to write to /x/setting.ini.");
   EXPECT_EQ(icon, QMessageBox::Critical);
@@ -327,69 +328,51 @@ bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
   return drop.isAccepted();
 }
 
-TEST(DropFileTarget, DeliversLocalFilesInOrderAsCopies) {
-  TForm form;
-  TDropFileTarget target(form, "DropFileTarget1");
+TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesWhileAccepting) {
+  TWindow window({100,
+                  50,
+                  {"Hint", 0, 0, 50, 10, "hint"},
+                  {"Caption", 0, 10, 50, 10, "caption"},
+                  {"Folder", 0, 20, 50, 10, ""},
+                  {"Button", 60, 20, 20, 20, ""},
+                  {1, 1, {0xFFFFFF}}});
   std::vector<std::string> seen;
-  int effectSeen = -1;
-  TShiftState shiftSeen = 0;
-  TPoint pointSeen;
-  target.OnDrop = [&](TObject* sender, TShiftState shift, TPoint point, int& effect) {
-    EXPECT_EQ(sender, &target);
-    seen = target.Files();
-    effectSeen = effect, shiftSeen = shift, pointSeen = point;
-  };
-  form.SetCaption("drop test");
-  form.Show();
+  int drops = 0;
+  window.OnDrop = [&](const std::vector<std::string>& paths) { seen = paths, ++drops; };
+  window.SetCaption("drop test");
+  window.Show();
   QWidget* widget = test::TopLevel("drop test");
   ASSERT_NE(widget, nullptr);
 
   const QList<QUrl> urls{QUrl::fromLocalFile("/b/Z.pln"), QUrl::fromLocalFile("/a/ä b.PLN")};
-  EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction)) << "not registered yet";
+  EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction)) << "not accepting yet";
 
-  target.Register(form);
+  window.AcceptDrops(true);
   Qt::DropAction action = Qt::IgnoreAction;
   EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction | Qt::MoveAction, &action));
   EXPECT_EQ(action, Qt::CopyAction);
   EXPECT_EQ(seen, (std::vector<std::string>{"/b/Z.pln", "/a/ä b.PLN"}));
-  EXPECT_EQ(effectSeen, deCopy);
-  EXPECT_EQ(shiftSeen, ssShift | ssLeft);
-  EXPECT_EQ(pointSeen.X, 20);
-  EXPECT_EQ(pointSeen.Y, 30);
-  EXPECT_TRUE(target.Files().empty()) << "emptied after the event";
 
-  seen.clear();
   EXPECT_FALSE(DropOn(*widget, urls, Qt::MoveAction)) << "a move is never accepted";
   EXPECT_FALSE(DropOn(*widget, {QUrl("https://example.org/a.pln")}, Qt::CopyAction));
-  EXPECT_TRUE(seen.empty());
 
-  target.Unregister();
+  // An error escaping the handler is shown in the error box, and the window goes on.
+  SetProgramTitle("Skarvel");
+  window.OnDrop = [&](const std::vector<std::string>&) {
+    ++drops;
+    throw EError("cannot go on");
+  };
+  QString text;
+  OnNextModal([&](QWidget* dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+      text = box->windowTitle() + ": " + box->text();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction));
+  EXPECT_EQ(text, "Skarvel: cannot go on.");
+  window.AcceptDrops(false);
   EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction));
-  form.Close();
-}
-
-TEST(DropFileTarget, RegisteringAgainLeavesTheEarlierForm) {
-  TForm first, second;
-  TDropFileTarget target(first, "DropFileTarget1");
-  int drops = 0;
-  target.OnDrop = [&](TObject*, TShiftState, TPoint, int&) { ++drops; };
-  first.SetCaption("first form");
-  second.SetCaption("second form");
-  first.Show();
-  second.Show();
-  QWidget* firstWidget = test::TopLevel("first form");
-  QWidget* secondWidget = test::TopLevel("second form");
-  ASSERT_NE(firstWidget, nullptr);
-  ASSERT_NE(secondWidget, nullptr);
-  const QList<QUrl> urls{QUrl::fromLocalFile("/a/Z.pln")};
-
-  target.Register(first);
-  target.Register(second);
-  EXPECT_FALSE(DropOn(*firstWidget, urls, Qt::CopyAction));
-  EXPECT_TRUE(DropOn(*secondWidget, urls, Qt::CopyAction));
-  EXPECT_EQ(drops, 1);
-  first.Close();
-  second.Close();
+  EXPECT_EQ(drops, 2);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include "platform/forms.h"
-
 namespace skarvel {
 
 namespace {

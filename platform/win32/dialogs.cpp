@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/filenames.h"
-#include "platform/forms.h"
 
 namespace skarvel {
 
@@ -292,10 +291,7 @@ std::optional<std::string> BrowseForFolder(const std::string& title, const std::
                                            const std::string& initialSelection) {
   char displayName[MAX_PATH] = "";
   BROWSEINFOA info{};
-  HWND owner = nullptr;
-  if (TForm* main = Application.MainForm())
-    if (main->Visible()) owner = ::GetAncestor(::GetActiveWindow(), GA_ROOT);
-  info.hwndOwner = owner ? owner : Owner();
+  info.hwndOwner = Owner();
   // When the shell cannot parse the root the browser starts at the desktop.
   info.pidlRoot = ParseRoot(root);
   info.pszDisplayName = displayName;

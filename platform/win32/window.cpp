@@ -1,0 +1,409 @@
+// The window on Windows: a top-level window with STATIC, EDIT and BUTTON children, and our own
+// OLE drop target.
+#include "platform/window.h"
+
+// windows.h first: the other Windows headers build on it.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+
+namespace skarvel {
+
+namespace {
+
+constexpr char kWindowClass[] = "TFormMain";  // window_probe finds the window by it
+constexpr UINT_PTR kButtonSubclass = 1;
+// Control identifiers start above IDOK and IDCANCEL, which the dialog manager sends for Return
+// and Escape.
+constexpr int kFirstControlId = 100;
+
+std::string Title;
+bool OleStarted = false;
+TWindow::TImpl* TheWindow = nullptr;  // while it exists
+
+int ScreenDpi() {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// Runs an event handler inside a window procedure or an OLE callback: nothing may unwind through
+// the system's frames; an error goes to the error box, and the program goes on.
+template <class F, class... A>
+void Guarded(const F& handler, const A&... arguments) {
+  try {
+    if (handler) handler(arguments...);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error);
+  }
+}
+
+FORMATETC HDropFormat() {
+  return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+// Our IDropTarget: takes drags that carry files, as copies only, and hands the paths to OnDrop
+// when they are dropped.
+class TDropTarget final : public IDropTarget {
+ public:
+  TDropTarget(TWindow& window, HWND hwnd) : Window(window), Hwnd(hwnd) {
+    // The shell's helper draws the drag image over our window; without it there is just no image.
+    if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IDropTargetHelper, reinterpret_cast<void**>(&Helper))))
+      Helper = nullptr;
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+      *object = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --References;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
+    FORMATETC format = HDropFormat();
+    CarriesFiles = data && data->QueryGetData(&format) == S_OK;
+    *effect = Answer(*effect);
+    POINT p{at.x, at.y};
+    if (Helper) Helper->DragEnter(Hwnd, data, &p, *effect);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL at, DWORD* effect) override {
+    *effect = Answer(*effect);
+    POINT p{at.x, at.y};
+    if (Helper) Helper->DragOver(&p, *effect);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override {
+    if (Helper) Helper->DragLeave();
+    CarriesFiles = false;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
+    // The paths are read now, from the drop itself, and not already at DragEnter.
+    const std::vector<std::string> paths = DroppedPaths(data);
+    *effect = paths.empty() ? DROPEFFECT_NONE : Answer(*effect);
+    POINT p{at.x, at.y};
+    // The image goes before the batch runs, which may show dialogs.
+    if (Helper) Helper->Drop(data, &p, *effect);
+    CarriesFiles = false;
+    if (*effect != DROPEFFECT_NONE) Guarded(Window.OnDrop, paths);
+    return S_OK;
+  }
+
+ private:
+  ~TDropTarget() {
+    if (Helper) Helper->Release();
+  }
+
+  DWORD Answer(DWORD allowed) const {
+    return CarriesFiles && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
+
+  static std::vector<std::string> DroppedPaths(IDataObject* data) {
+    std::vector<std::string> paths;
+    FORMATETC format = HDropFormat();
+    STGMEDIUM medium{};
+    if (!data || FAILED(data->GetData(&format, &medium))) return paths;
+    if (HDROP drop = static_cast<HDROP>(::GlobalLock(medium.hGlobal))) {
+      // DragQueryFileA gives the system code page's text also for the shell's UTF-16 lists.
+      const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::string path(::DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+        path.resize(::DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(std::move(path));
+      }
+      ::GlobalUnlock(medium.hGlobal);
+    }
+    ::ReleaseStgMedium(&medium);
+    return paths;
+  }
+
+  TWindow& Window;
+  HWND Hwnd;
+  IDropTargetHelper* Helper = nullptr;
+  ULONG References = 1;
+  bool CarriesFiles = false;
+};
+
+// The button never takes the keyboard focus: it hands the focus straight back to the window
+// that had it.
+LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
+  if (message == WM_SETFOCUS) {
+    HWND previous = reinterpret_cast<HWND>(wParam);
+    if (previous && ::IsWindow(previous) && previous != hwnd) ::SetFocus(previous);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, NoFocusButtonProc, kButtonSubclass);
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace
+
+struct TWindow::TImpl {
+  TWindow& Window;
+  TWindowLook Look;
+  HWND Hwnd = nullptr;
+  HWND Hint = nullptr, FolderCaption = nullptr, Folder = nullptr, Button = nullptr;
+  HFONT Font = nullptr;
+  HBITMAP Glyph = nullptr;
+  TDropTarget* DropTarget = nullptr;  // while registered
+  bool Closed = false;
+
+  TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
+  ~TImpl() {
+    Revoke();
+    if (Hwnd) ::DestroyWindow(Hwnd);  // its controls with it
+    if (Font) ::DeleteObject(Font);
+    if (Glyph) ::DeleteObject(Glyph);
+  }
+  void Revoke() {
+    if (DropTarget) {
+      ::RevokeDragDrop(Hwnd);
+      DropTarget->Release();
+      DropTarget = nullptr;
+    }
+  }
+
+  // The stored layout scaled by one factor: the screen's, or more where a label's text needs
+  // more room than its stored place gives it.
+  void LayOut() {
+    const std::pair<HWND, const TControlLook*> controls[] = {{Hint, &Look.Hint},
+                                                             {FolderCaption, &Look.FolderCaption},
+                                                             {Folder, &Look.Folder},
+                                                             {Button, &Look.Button}};
+    double scale = ScreenDpi() / 96.0;
+    if (HDC dc = ::GetDC(Hwnd)) {
+      HGDIOBJ old = ::SelectObject(dc, Font);
+      for (const TControlLook* label : {&Look.Hint, &Look.FolderCaption}) {
+        SIZE need{0, 0};
+        if (!label->Text.empty())
+          ::GetTextExtentPoint32A(dc, label->Text.data(), int(label->Text.size()), &need);
+        scale = std::max({scale, double(need.cx) / label->Width, double(need.cy) / label->Height});
+      }
+      ::SelectObject(dc, old);
+      ::ReleaseDC(Hwnd, dc);
+    }
+    const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
+    for (const auto& [hwnd, look] : controls)
+      ::MoveWindow(hwnd, scaled(look->Left), scaled(look->Top), scaled(look->Width),
+                   scaled(look->Height), TRUE);
+    RECT frame{0, 0, scaled(Look.ClientWidth), scaled(Look.ClientHeight)};
+    ::AdjustWindowRectEx(&frame, DWORD(::GetWindowLongPtrA(Hwnd, GWL_STYLE)), FALSE,
+                         DWORD(::GetWindowLongPtrA(Hwnd, GWL_EXSTYLE)));
+    // Centred on the screen's work area.
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    ::SetWindowPos(Hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, width, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+};
+
+namespace {
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* w = reinterpret_cast<TWindow::TImpl*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    w = static_cast<TWindow::TImpl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+  }
+  if (!w) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_CTLCOLORSTATIC: {
+      const HWND label = reinterpret_cast<HWND>(lParam);
+      if (label != w->Hint && label != w->FolderCaption) break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, label == w->Hint ? RGB(255, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
+      // A label's background is the window's colour.
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == w->Button) {
+        Guarded(w->Window.OnButtonClick);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      // The window stays until it is deleted, so that FormDestroy can still read the folder box;
+      // it only disappears here.
+      ::ShowWindow(hwnd, SW_HIDE);
+      if (!w->Closed) {
+        w->Closed = true;
+        ::PostQuitMessage(0);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void RegisterWindowClass() {
+  static bool registered = false;
+  if (registered) return;
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kWindowClass;
+  wc.hIcon = ::LoadIconA(instance, "MAINICON");
+  if (!wc.hIcon) wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+  wc.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON),
+                                               ::GetSystemMetrics(SM_CYSMICON), 0));
+  if (!::RegisterClassExA(&wc)) throw EError("cannot register the window class");
+  registered = true;
+}
+
+}  // namespace
+
+TWindowing::TWindowing(int&, char**) {
+  if (!OleStarted) OleStarted = SUCCEEDED(::OleInitialize(nullptr));
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+}
+
+TWindowing::~TWindowing() {
+  if (OleStarted) ::OleUninitialize();
+  OleStarted = false;
+}
+
+void SetProgramTitle(const std::string& title) { Title = title; }
+
+void ShowErrorBox(const std::exception& error) {
+  HWND owner = TheWindow && ::IsWindowVisible(TheWindow->Hwnd) ? TheWindow->Hwnd : nullptr;
+  ::MessageBoxA(owner, ErrorBoxText(error.what()).c_str(), Title.c_str(),
+                MB_OK | MB_ICONSTOP | (owner ? 0 : MB_TASKMODAL));
+}
+
+TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, look)) {
+  TImpl& w = *Impl;
+  RegisterWindowClass();
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  w.Hwnd = ::CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, "", style, CW_USEDEFAULT,
+                             CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, &w);
+  if (!w.Hwnd) throw EError("cannot create the window");
+  // "MS Sans Serif" 8 pt, the classic dialog font; the system substitutes its nearest font.
+  w.Font = ::CreateFontA(-::MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+  ::SendMessageA(w.Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(w.Font), FALSE);
+  int id = kFirstControlId;
+  const auto child = [&](const char* windowClass, DWORD style, DWORD exStyle,
+                         const TControlLook& control, const std::string& text) {
+    HWND hwnd = ::CreateWindowExA(
+        exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, w.Hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+    if (!hwnd) throw EError("cannot create the control " + control.Name);
+    ::SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(w.Font), FALSE);
+    return hwnd;
+  };
+  w.Hint = child("STATIC", SS_LEFT | SS_NOPREFIX, 0, look.Hint, look.Hint.Text);
+  w.FolderCaption =
+      child("STATIC", SS_LEFT | SS_NOPREFIX, 0, look.FolderCaption, look.FolderCaption.Text);
+  w.Folder = child("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, look.Folder, "");
+  // The button's text is its name, so that tools find it; it shows only its picture.
+  w.Button = child("BUTTON", BS_PUSHBUTTON | BS_BITMAP, 0, look.Button, look.Button.Name);
+  ::SetWindowSubclass(w.Button, NoFocusButtonProc, kButtonSubclass, 0);
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = look.Glyph.Width;
+  info.bmiHeader.biHeight = -look.Glyph.Height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  w.Glyph = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!w.Glyph) throw EError("cannot create the button's picture");
+  // 0x00RRGGBB is also the byte order B, G, R, 0 of a 32-bit DIB pixel.
+  std::copy(look.Glyph.Pixels.begin(), look.Glyph.Pixels.end(), static_cast<std::uint32_t*>(bits));
+  ::SendMessageA(w.Button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(w.Glyph));
+  TheWindow = &w;
+}
+
+TWindow::~TWindow() {
+  if (TheWindow == Impl.get()) TheWindow = nullptr;
+}
+
+void TWindow::SetCaption(const std::string& caption) {
+  ::SetWindowTextA(Impl->Hwnd, caption.c_str());
+}
+
+std::string TWindow::Folder() const {
+  std::string text(std::size_t(::GetWindowTextLengthA(Impl->Folder)) + 1, '\0');
+  text.resize(std::size_t(::GetWindowTextA(Impl->Folder, text.data(), int(text.size()))));
+  return text;
+}
+
+void TWindow::SetFolder(const std::string& text) { ::SetWindowTextA(Impl->Folder, text.c_str()); }
+
+void TWindow::AcceptDrops(bool accept) {
+  TImpl& w = *Impl;
+  if (!accept || w.DropTarget) {
+    if (!accept) w.Revoke();
+    return;
+  }
+  auto* target = new TDropTarget(*this, w.Hwnd);
+  const HRESULT result = ::RegisterDragDrop(w.Hwnd, target);
+  if (FAILED(result)) {
+    target->Release();
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
+    throw EError(std::string("cannot accept dropped files (error ") + code + ")");
+  }
+  w.DropTarget = target;
+}
+
+void TWindow::Show() {
+  HWND hwnd = Impl->Hwnd;
+  Impl->LayOut();
+  Impl->Closed = false;
+  ::ShowWindow(hwnd, SW_SHOW);
+  ::UpdateWindow(hwnd);
+  ::SetForegroundWindow(hwnd);
+  ::SetFocus(Impl->Folder);
+}
+
+void TWindow::Run() {
+  HWND hwnd = Impl->Hwnd;
+  Show();
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // The dialog manager gives the window Tab and Shift+Tab between its controls.
+    if (::IsDialogMessageA(hwnd, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+}  // namespace skarvel

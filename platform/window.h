@@ -1,0 +1,104 @@
+// The program's one window, said as what it does: a red hint, the output folder box under its
+// caption, the folder button and files dropped anywhere on it; its message loop and error box.
+//
+// platform/qt/window.cpp (Qt 6 Widgets) and platform/win32/window.cpp (Win32, with its OLE drop
+// target) each implement all of it, chosen in CMake. Text is 8-bit, byte for byte: on Windows the
+// system code page, on Linux the local 8-bit encoding (QString only at the widget edge).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skarvel {
+
+// A picture given pixel by pixel: Width * Height values 0x00RRGGBB, rows from the top.
+struct TBitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Pixels;
+};
+
+// A control: its name (Qt: the widget's objectName, so that tests and accessibility tools find
+// it), its place in the client area in pixels at 96 dpi, and its text.
+struct TControlLook {
+  std::string Name;
+  int Left, Top, Width, Height;
+  std::string Text;
+};
+
+// What the window is made of: the stored layout at 96 dpi, the texts, the button's picture.
+struct TWindowLook {
+  int ClientWidth, ClientHeight;
+  TControlLook Hint;           // static text in red
+  TControlLook FolderCaption;  // static text
+  TControlLook Folder;         // single-line edit box; takes the keyboard focus when shown
+  TControlLook Button;         // flat button showing Glyph only; never takes the focus
+  TBitmap Glyph;
+};
+
+// The toolkit, started for as long as the program runs. Qt: a QApplication when none exists yet
+// (argc and argv must outlive it); Win32: OLE for the drop target and the common controls.
+class TWindowing {
+ public:
+  TWindowing(int& argc, char** argv);
+  ~TWindowing();
+  TWindowing(const TWindowing&) = delete;
+  TWindowing& operator=(const TWindowing&) = delete;
+};
+
+// The program's title: the caption of its error boxes.
+void SetProgramTitle(const std::string& title);
+
+// The error box's text for a message: a full stop added when its last character comes after "."
+// in character order (byte value above 0x2E), as Windows does; the same on every platform.
+inline std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+// The error box: modal (to the window while it is shown), captioned with the program's title,
+// error icon, OK button, ErrorBoxText of the error's message. An error escaping OnButtonClick or
+// OnDrop is shown in it, and the program goes on.
+void ShowErrorBox(const std::exception& error);
+
+// A top-level window with a single fixed border, not resizable, with the system menu and the
+// minimise box only, the dialog colour and the font "MS Sans Serif" 8 pt (Linux: the nearest
+// the system has). The layout is scaled by one factor, the larger of the screen's (its dpi / 96)
+// and what the controls' contents need, so that nothing clips and nothing overlaps.
+class TWindow {
+ public:
+  explicit TWindow(const TWindowLook& look);  // made hidden; throws when the system refuses
+  ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  void SetCaption(const std::string& caption);
+  // The folder box's text: as set, byte for byte, until the user edits it.
+  std::string Folder() const;
+  void SetFolder(const std::string& text);
+
+  // Files dragged from the shell (Explorer, a Linux file manager) are taken while accepting:
+  // as copies only, never moved; a drag carrying no files is refused; the paths are read from
+  // the drop itself and the drag image follows the cursor. Throws when the platform refuses.
+  void AcceptDrops(bool accept);
+  // The dropped full paths, in the drag source's order; runs inside the platform's drop
+  // notification, so the drag source waits for it.
+  std::function<void(const std::vector<std::string>& paths)> OnDrop;
+  std::function<void()> OnButtonClick;
+
+  // Shows the window laid out and centred on the screen's work area, the folder box focused.
+  void Show();
+  // Shows the window and runs the message loop until the window is closed.
+  void Run();
+
+  struct TImpl;
+
+ private:
+  std::unique_ptr<TImpl> Impl;
+};
+
+}  // namespace skarvel
