@@ -1,8 +1,9 @@
-// skarvel-versioninfo: prints the version information lines of each executable named.
+// skarvel-versioninfo: prints the version information lines of each executable named, as the
+// Windows version functions read them.
 #include <cstdio>
 #include <string>
 
-#include "tools/exeversion.h"
+#include "platform/win32/version.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -12,12 +13,12 @@ int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
     skarvel::TLineList lines;
-    skarvel::tools::ReadToolVersionInfo(argv[i], lines);
+    skarvel::platform::ReadVersionInfo(argv[i], lines);
     if (lines.Empty()) {
       std::fprintf(stderr, "skarvel-versioninfo: %s has no version information\n", argv[i]);
       status = 1;
     }
-    // One "\n" per line: the console's own line ends, so output compares across platforms.
+    // One "\n" per line, so that the output compares with text made on Linux.
     for (const std::string_view line : lines)
       std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
   }

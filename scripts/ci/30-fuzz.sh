@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs under ASan and UBSan: loading and converting plans (key=value, the XML
-# plans of every planner, X-Plane's), reading version information out of executable bytes, and
-# reading X-Plane's navigation data lines.
+# plans of every planner, X-Plane's) and reading X-Plane's navigation data lines.
 set -euo pipefail
 seconds="${SKARVEL_FUZZ_SECONDS:-60}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKARVEL_WERROR=ON -DSKARVEL_SANITIZE=ON -DSKARVEL_BUILD_FUZZERS=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCHMARKS=OFF
-cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz fmsplan_fuzz version_fuzz xplane_fuzz \
-  skarvel_app_resources
+cmake --build build-fuzz --target convert_fuzz xmlplan_fuzz fmsplan_fuzz xplane_fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-mkdir "$corpus/plans" "$corpus/xml" "$corpus/fms" "$corpus/version" "$corpus/xplane"
+mkdir "$corpus/plans" "$corpus/xml" "$corpus/fms" "$corpus/xplane"
 cp samples/*.pln "$corpus/plans"/
 cp tests/data/xml/*.pln tests/data/planners/*.lnmpln tests/data/planners/*.fpl "$corpus/xml"/
 cp tests/data/planners/*.fms "$corpus/fms"/
@@ -35,9 +33,4 @@ fuzz() {
 fuzz convert_fuzz "$corpus/plans"
 fuzz xmlplan_fuzz "$corpus/xml" -max_len=8192 -dict=fuzz/xmlplan.dict
 fuzz fmsplan_fuzz "$corpus/fms" -dict=fuzz/fmsplan.dict
-# Seed: our own version block, out of the section its object file carries into our programs.
-objcopy -O binary --only-section=.skarvel_version \
-  "$(find build-fuzz/app -name 'version_block.cpp.o' | head -1)" "$corpus/version/block"
-[[ -s "$corpus/version/block" ]] || { echo "30-fuzz: no version block to seed with" >&2; exit 1; }
-fuzz version_fuzz "$corpus/version"
 fuzz xplane_fuzz "$corpus/xplane"

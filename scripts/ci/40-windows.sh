@@ -18,7 +18,6 @@ cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cma
   -DCMAKE_BUILD_TYPE=Release -DSKARVEL_WERROR=ON
 cmake --build build-win64 -j2
 cmake -S . -B build -G Ninja -DSKARVEL_WERROR=ON >/dev/null
-cmake --build build -j2 --target skarvel-versioninfo app_versioninfo_test
 
 fail() { echo "40-windows: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
@@ -54,27 +53,29 @@ done
 python3 app/draw_icon.py "$tmp/skarvel.ico"
 cmp "$tmp/skarvel.ico" app/skarvel.ico || fail "app/skarvel.ico differs from what app/draw_icon.py draws"
 
-# --- our reader on the Windows executables --------------------------------------------------
-winexes=()
-for exe in "${exes[@]}"; do winexes+=("$PWD/build-win32/$exe" "$PWD/build-win64/$exe"); done
-SKARVEL_WINDOWS_EXES=$(IFS=:; echo "${winexes[*]}") build/tests/app_versioninfo_test
-
 # --- the product under Wine ----------------------------------------------------------------
 mkdir "$tmp/$arch"
 wine_session_start "$tmp/$arch" 1024x768x24 "$arch" || fail "no Wine session ($arch)"
 echo "40-windows: running the executables of $product in a $arch prefix"
 
-# The real version API must read the same lines as our reader, from the PE32 and the PE32+
-# file. Wine names 0x0409 just "English" where Windows says "English (United States)", so the
-# language lines are compared without the region.
+# The Windows version API reads, from every PE32 and PE32+ file, the version the build was made
+# with (skarvel_version.h). Wine names 0x0409 just "English" where Windows says "English (United
+# States)", so the language line is compared without the region.
+define() { sed -n "s/^#define SKARVEL_$1 \"\(.*\)\"$/\1/p" build-win32/generated/skarvel_version.h; }
+printf '%s\n' "CompanyName=$(define COMPANY_NAME)" FileDescription= "FileVersion=$(define FILE_VERSION)" \
+  "InternalName=$(define INTERNAL_NAME)" "LegalCopyright=$(define COPYRIGHT)" LegalTradeMarks= \
+  OriginalFilename= "ProductName=$(define PRODUCT_NAME)" "ProductVersion=$(define PRODUCT_VERSION)" \
+  "Comments=$(define COMMENTS)" Language:English >"$tmp/version.txt"
+winexes=()
+for exe in "${exes[@]}"; do winexes+=("$PWD/build-win32/$exe" "$PWD/build-win64/$exe"); done
 for file in "${winexes[@]}"; do
   "$wine" "$product/tools/skarvel-versioninfo.exe" "$(winpath "$file")" | tr -d '\r' \
     | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/wine.txt"
-  build/tools/skarvel-versioninfo "$file" | sed -E 's/^(Language:[^(]*) \(.*\)$/\1/' >"$tmp/ours.txt"
-  [[ $(wc -l <"$tmp/ours.txt") -eq 11 ]] || fail "our reader gave no eleven lines for $file"
-  diff -u "$tmp/ours.txt" "$tmp/wine.txt" || fail "the Windows API reads $file differently"
+  diff -u "$tmp/version.txt" "$tmp/wine.txt" || fail "the Windows API reads $file's version differently"
 done
-echo "40-windows: version information agrees for ${#winexes[@]} executables"
+mkdir "$tmp/version"
+"$wine" "$product/tests/win32/version_check.exe" "$(winpath "$tmp/version")" | tr -d '\r'
+echo "40-windows: ${#winexes[@]} executables carry this build's version information"
 
 # The file operations on a Windows file system.
 mkdir "$tmp/files"

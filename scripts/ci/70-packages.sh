@@ -57,6 +57,9 @@ for built in build-win32/app/skarvel.exe build-win32/cli/skarvel-convert.exe; do
   i686-w64-mingw32-objdump -f "$file" | grep -q 'file format pei-i386' || fail "$exe is not 32-bit"
   windows_only_imports "$file" || fail "$exe needs a DLL that Windows lacks"
   ! i686-w64-mingw32-objdump -h "$file" | grep -q '\.debug' || fail "$exe carries debug sections"
+  # The version resource (16-bit texts) gives this version, which the window's caption shows.
+  strings -el "$file" | grep -x -A1 FileVersion | grep -qxF "$version" ||
+    fail "$exe's version resource gives no FileVersion $version"
   # What ships is the tested executable, stripped: nothing else differs but the time stamp
   # that strip sets and the checksum over it.
   i686-w64-mingw32-strip -o "$tmp/stripped.exe" "$built"
