@@ -63,33 +63,24 @@ TPlanKeys::TPlanKeys(const TLineList& plan) : Plan(plan) {
   }
   WaypointLines.assign(found.size(), kNoLine);
   for (const auto& [index, line] : found)
-    if (index < WaypointLines.size() && WaypointLines[index] == kNoLine) WaypointLines[index] = line;
+    if (index < WaypointLines.size() && WaypointLines[index] == kNoLine)
+      WaypointLines[index] = line;
 }
 
 std::string_view TPlanKeys::Waypoint(std::int64_t index) const {
-  if (index >= 0 && static_cast<std::size_t>(index) < WaypointLines.size()) {
-    if (WaypointLines[index] == kNoLine) return {};
-    // The line's name is "waypoint." and the index's digits, no more (see WaypointIndexOf).
-    std::size_t nameSize = kWaypointPrefix.size() + 1;
-    for (std::int64_t power = 10; power <= index; power *= 10) ++nameSize;
-    return Plan[WaypointLines[index]].substr(nameSize + 1);
-  }
-  // Not indexed (only lines of their own can make up a count); search as a plain lookup does.
-  const std::string key = std::string(kWaypointPrefix) + std::to_string(index);
-  std::string_view name, value;
-  for (const std::string_view line : Plan)
-    if (SplitKeyLine(line, name, value) && SameTextAscii(name, key)) return value;
-  return {};
+  if (index < 0 || static_cast<std::size_t>(index) >= WaypointLines.size() ||
+      WaypointLines[index] == kNoLine)
+    return {};
+  // The line's name is "waypoint." and the index's digits, no more (see WaypointIndexOf).
+  std::size_t nameSize = kWaypointPrefix.size() + 1;
+  for (std::int64_t power = 10; power <= index; power *= 10) ++nameSize;
+  return Plan[WaypointLines[index]].substr(nameSize + 1);
 }
 
 std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   std::int64_t i = 0;
   std::size_t bytes = 0;
-  // Beyond the table no index can count: each index below it takes a line of the table's.
-  for (std::string_view value; static_cast<std::size_t>(i) < WaypointLines.size() &&
-                               !(value = Waypoint(i)).empty();
-       ++i)
-    bytes += value.size();
+  for (std::string_view value; !(value = Waypoint(i)).empty(); ++i) bytes += value.size();
   if (valueBytes != nullptr) *valueBytes = bytes;
   return i - 1;
 }

@@ -20,7 +20,8 @@ class TPlanKeys {
   std::string_view AppVersion() const { return AppVersionValue; }
   std::string_view DepartureId() const { return DepartureValue; }
   std::string_view DestinationId() const { return DestinationValue; }
-  // Value of "waypoint." followed by index in decimal.
+  // Value of "waypoint." followed by index in decimal; empty beyond the count of waypoint lines,
+  // where no index can count (each index below it needs a line of its own).
   std::string_view Waypoint(std::int64_t index) const;
   // The highest N for which waypoint.0 to waypoint.N all have non-empty values, or -1.
   // valueBytes, when given, receives the sum of those values' sizes.

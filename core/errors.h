@@ -1,5 +1,4 @@
-// The errors Skarvel raises for a plan or a file. Every one derives from EError, whose message is
-// written for the user; a caller that only reports the failure catches EError alone.
+// The errors Skarvel raises for a plan or a file, each with a message written for the user.
 #pragma once
 
 #include <cstddef>
@@ -8,27 +7,17 @@
 
 namespace skarvel {
 
-// A plan or a file that gives no route file, with the reason in a user's words.
+// A plan or a file that gives no route file, with the reason in a user's words: a caller that
+// only reports the failure catches EError alone.
 class EError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// A number read from a plan is too large to be held as a single-precision float.
-class EOverflow : public EError {
- public:
-  using EError::EError;
-};
-
-// A value cannot be turned into the whole number a route file needs (an altitude of 2^63 or more).
-class EInvalidOp : public EError {
- public:
-  using EError::EError;
-};
-
 // A plan that gives no route file: an XML plan not well-formed, no plan in it, a point without
-// coordinates; a key=value plan with fewer than two waypoints. The message says what is wrong in
-// the user's words.
+// coordinates, a number a route file cannot hold (a coordinate beyond single precision, an
+// altitude of 2^63 or more); a key=value plan with fewer than two waypoints. The message says
+// what is wrong in the user's words.
 class EPlanError : public EError {
  public:
   using EError::EError;

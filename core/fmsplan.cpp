@@ -1,5 +1,4 @@
-// X-Plane flight plans (.fms, version 1100 and the older version 3) into the lines of one route
-// file.
+// X-Plane flight plans (.fms, versions 1100 and 3) into the lines of one route file.
 #include "core/fmsplan.h"
 
 #include <array>
@@ -9,7 +8,6 @@
 #include "core/pointroute.h"
 #include "core/text.h"
 #include "core/waypoint.h"
-#include "core/xmldocument.h"
 #include "core/xmltext.h"
 
 namespace skarvel {
@@ -18,7 +16,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // One line of the plan: its number and its fields, the first six of them kept.
 struct TFmsLine {
@@ -59,7 +57,7 @@ class TFmsLines {
           At += (b == '\r' && At + 1 < Text.size() && Text[At + 1] == '\n') ? 2 : 1;
           break;
         }
-        if (IsBlank(static_cast<char>(b))) {
+        if (IsBlankOrTab(static_cast<char>(b))) {
           endField(At++);
           continue;
         }
@@ -149,9 +147,9 @@ bool IsFmsPlan(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     bytes.remove_prefix(kByteOrderMark.size());
   std::size_t i = 0;
-  while (i < bytes.size() && IsBlank(bytes[i])) ++i;
+  while (i < bytes.size() && IsBlankOrTab(bytes[i])) ++i;
   if (i == bytes.size() || (bytes[i] != 'I' && bytes[i] != 'A')) return false;
-  for (++i; i < bytes.size() && IsBlank(bytes[i]); ++i) {
+  for (++i; i < bytes.size() && IsBlankOrTab(bytes[i]); ++i) {
   }
   return i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n';
 }

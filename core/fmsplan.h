@@ -1,5 +1,4 @@
-// X-Plane flight plans (.fms, version 1100 and the older version 3) into the lines of one route
-// file.
+// X-Plane flight plans (.fms, versions 1100 and 3) into the lines of one route file.
 #pragma once
 
 #include <string_view>

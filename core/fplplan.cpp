@@ -1,6 +1,7 @@
 // Garmin flight plans (.fpl) into the lines of one route file.
 #include "core/fplplan.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -71,15 +72,11 @@ TWayPoint ReadPoint(const TXmlDocument& document, xml_node waypoint, const TKey&
 }  // namespace
 
 bool MetresToFeet(std::string_view metres, std::string& feet) {
-  if (!IsDecimalNumber(metres)) return false;
-  const bool negative = metres[0] == '-';
-  if (metres[0] == '-' || metres[0] == '+') metres.remove_prefix(1);
-  const std::size_t point = metres.find('.');
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : metres.substr(point + 1);
+  TNumberText n;
+  if (!IsDecimalNumber(metres, &n)) return false;
   // feet = metres / 0.3048 = N * 10000 / 3048 / 10^d, N the number's digits, d its decimals.
-  std::string digits(metres.substr(0, point));
-  digits.append(fraction).append("0000");
+  std::string digits(n.Whole);
+  digits.append(n.Fraction).append("0000");
   std::string quotient;
   unsigned remainder = 0;
   for (const char c : digits) {
@@ -87,22 +84,15 @@ bool MetresToFeet(std::string_view metres, std::string& feet) {
     quotient += static_cast<char>('0' + value / 3048);
     remainder = value % 3048;
   }
-  const std::size_t d = fraction.size();  // quotient has at least d + 4 digits
+  const std::size_t d = n.Fraction.size();  // quotient has at least d + 4 digits
   std::string whole = quotient.substr(0, quotient.size() - d);
   // Half a foot or more: the first of the d dropped digits is 5 or more, or with none dropped,
   // the remainder is half the divisor or more (the remainder adds less than a unit to the
   // dropped digits, and half of 10^d units is a whole number of them).
-  const bool up = d > 0 ? quotient[quotient.size() - d] >= '5' : 2 * remainder >= 3048;
-  if (up) {
-    std::size_t i = whole.size();
-    while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
-    if (i == 0)
-      whole.insert(0, 1, '1');
-    else
-      ++whole[i - 1];
-  }
+  if (d > 0 ? quotient[quotient.size() - d] >= '5' : 2 * remainder >= 3048)
+    whole = AddDecimal(whole, "1");
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-  feet = (negative && whole != "0" ? "-" : "") + whole;
+  feet = (n.Negative && whole != "0" ? "-" : "") + whole;
   return true;
 }
 

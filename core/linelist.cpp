@@ -10,18 +10,6 @@
 
 namespace skarvel {
 
-TLineList::TLineList(const TLineList& other) {
-  for (const std::string_view line : other) Add(std::string(line));
-}
-
-TLineList& TLineList::operator=(const TLineList& other) {
-  if (this != &other) {
-    TLineList copy(other);
-    *this = std::move(copy);
-  }
-  return *this;
-}
-
 void TLineList::Clear() {
   Starts.clear();
   Starts.shrink_to_fit();

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,12 +40,6 @@ class TLineList {
     const TLineList* List;
     std::size_t At;
   };
-
-  TLineList() = default;
-  TLineList(const TLineList& other);
-  TLineList& operator=(const TLineList& other);
-  TLineList(TLineList&&) noexcept = default;
-  TLineList& operator=(TLineList&&) noexcept = default;
 
   void Clear();
   // Stores the text unchanged, even when it holds CR or LF: adding never splits a line.

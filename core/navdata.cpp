@@ -1,15 +1,13 @@
-// Which position a plan point saved without one gets, among what the sources of navigation data
-// answer; no reading of any source here.
+// Where plan points saved without position are placed; no reading of any source here.
 #include "core/navdata.h"
 
 #include <cmath>
-#include <cstdint>
 #include <new>
 #include <utility>
 
+#include "core/coordinates.h"
 #include "core/errors.h"
 #include "core/text.h"
-#include "core/xmlplan.h"
 
 namespace skarvel {
 
@@ -56,14 +54,6 @@ std::string RegionOf(const TRoutePoint& point) {
   std::string region = UpperCase(Trim(point.Region));
   if (region == "ZZ" || region == "KK") region.clear();
   return region;
-}
-
-// Shown inside a message: control characters as "?".
-std::string Shown(std::string_view text) {
-  std::string shown(text.substr(0, 60));
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
-  return shown;
 }
 
 // "point 4 MEDAN (intersection, K5)".
@@ -117,14 +107,13 @@ std::vector<TNavCandidate> AskSource(TNavSource& source, const TRoutePoint& poin
 
 // The candidate nearest to the reference among those that pass, or nullptr; the first one
 // when the reference is unknown.
+template <class Passes>
 const TNavCandidate* Nearest(const std::vector<TNavCandidate>& candidates,
-                             const TReference& reference,
-                             bool (*passes)(const TNavCandidate&, const void*),
-                             const void* context) {
+                             const TReference& reference, Passes passes) {
   const TNavCandidate* best = nullptr;
   double bestMiles = 0;
   for (const TNavCandidate& c : candidates) {
-    if (!passes(c, context)) continue;
+    if (!passes(c)) continue;
     if (!reference.Known) return &c;
     const double miles = reference.To(c);
     if (!best || miles < bestMiles) {
@@ -135,27 +124,18 @@ const TNavCandidate* Nearest(const std::vector<TNavCandidate>& candidates,
   return best;
 }
 
-struct TRegionTest {
-  std::string Region;
-  const TReference* Reference;
-};
-
-bool InRegion(const TNavCandidate& c, const void* context) {
-  const auto& test = *static_cast<const TRegionTest*>(context);
-  return test.Region.empty() || SameTextAscii(c.Region, test.Region);
-}
-
-bool NearbyElsewhere(const TNavCandidate& c, const void* context) {
-  const auto& test = *static_cast<const TRegionTest*>(context);
-  return !SameTextAscii(c.Region, test.Region) && test.Reference->To(c) <= kOtherRegionMiles;
-}
-
 void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
              const std::vector<std::unique_ptr<TNavSource>>& sources) {
   const std::string ident = UpperCase(Trim(point.Ident));
   const bool airport = point.Kind == TNavKind::Airport && !point.AnyKind;
   // Airports are looked up by ident alone: their region is no part of how they are named.
-  const TRegionTest test{airport ? std::string() : RegionOf(point), &reference};
+  const std::string region = airport ? std::string() : RegionOf(point);
+  const auto inRegion = [&](const TNavCandidate& c) {
+    return region.empty() || SameTextAscii(c.Region, region);
+  };
+  const auto nearbyElsewhere = [&](const TNavCandidate& c) {
+    return !SameTextAscii(c.Region, region) && reference.To(c) <= kOtherRegionMiles;
+  };
   std::vector<std::vector<TNavCandidate>> answers;
   answers.reserve(sources.size());
   auto take = [&](const TNavCandidate& c, const TNavSource& source) {
@@ -167,14 +147,14 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   };
   for (const auto& source : sources) {
     answers.push_back(AskSource(*source, point, ident));
-    if (const TNavCandidate* c = Nearest(answers.back(), reference, InRegion, &test))
+    if (const TNavCandidate* c = Nearest(answers.back(), reference, inRegion))
       return take(*c, *source);
   }
   // Sources sometimes disagree on a point's region: another region's point is taken only
   // close to where the route already is.
-  if (!test.Region.empty() && reference.Known) {
+  if (!region.empty() && reference.Known) {
     for (std::size_t i = 0; i < sources.size(); ++i)
-      if (const TNavCandidate* c = Nearest(answers[i], reference, NearbyElsewhere, &test))
+      if (const TNavCandidate* c = Nearest(answers[i], reference, nearbyElsewhere))
         return take(*c, *sources[i]);
   }
   std::string names;
@@ -186,41 +166,7 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   throw ENavDataError(Describe(point, index) + " is in none of: " + names);
 }
 
-// The exact value of |value| in thousandths, rounded half away from zero; value finite.
-std::uint64_t RoundedThousandths(double value) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // |value| = f * 2^e
-  // |value| = mantissa * 2^shift exactly, with a mantissa of 53 bits at most.
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  const int shift = exponent - 53;
-  if (mantissa == 0) return 0;
-  // Values up to 180 have shift <= -45.
-  const std::uint64_t scaled = mantissa * 1000;  // below 2^63
-  const int down = -shift;
-  if (down >= 64) return 0;  // below a thousandth's half: 2^63 < 2^(down - 1)
-  const std::uint64_t whole = scaled >> down;
-  const std::uint64_t rest = scaled - (whole << down);
-  const std::uint64_t half = std::uint64_t{1} << (down - 1);
-  return whole + (rest >= half ? 1 : 0);
-}
-
 }  // namespace
-
-bool ConvertDoubleCoordinate(double value, bool latitude, std::string& result) {
-  const double limit = latitude ? 90 : 180;
-  if (!std::isfinite(value) || std::fabs(value) > limit) return false;
-  const std::uint64_t t = RoundedThousandths(value);
-  const bool negative = value < 0;
-  const std::uint64_t degrees = t / 1000, rest = t % 1000;
-  result.clear();
-  result += latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
-  result += std::to_string(degrees);
-  result += '.';
-  result += static_cast<char>('0' + rest / 100);
-  result += static_cast<char>('0' + rest / 10 % 10);
-  result += static_cast<char>('0' + rest % 10);
-  return true;
-}
 
 double DistanceMiles(double lat1, double lon1, double lat2, double lon2) {
   const double toRadians = kPi / 180;

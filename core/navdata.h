@@ -1,5 +1,4 @@
-// Sources of positions for plan points saved without one: what a navigation-data reader answers,
-// and the rule that picks a point's position among what the sources answer.
+// Where plan points saved without position are placed: the sources' answers and the rule.
 #pragma once
 
 #include <cstddef>
@@ -100,15 +99,10 @@ constexpr double kOtherRegionMiles = 250;
 void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data);
 
 // The route-file coordinates of a candidate's position into point: exactly from its decimal
-// texts when it has them, else exactly from its doubles. An airport also takes its elevation
+// texts when it has them (ConvertXmlCoordinate), else exactly from its doubles
+// (ConvertDoubleCoordinate). An airport also takes its elevation
 // as altitude. Null when placed, else what is not valid: "position" or "elevation".
 const char* PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoint& point);
-
-// A coordinate stored as a double, in route-file form (N48.354, W130.445): its exact value
-// rounded to thousandths, ties away from zero, as decimal text is. latitude: N or S, at most 90
-// degrees; otherwise E or W, at most 180. -0.0 is north or east. False when out of range or
-// not a number.
-bool ConvertDoubleCoordinate(double value, bool latitude, std::string& result);
 
 // Great-circle distance in nautical miles between two positions in decimal degrees.
 double DistanceMiles(double lat1, double lon1, double lat2, double lon2);

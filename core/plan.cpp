@@ -70,8 +70,9 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
   if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
     const std::string text = XmlPlanToUtf8(std::move(bytes));
     if (!IsFmsPlan(text))
-      throw EPlanError("the plan is UTF-16 text, which only XML and X-Plane plans may be: save it "
-                       "as ANSI or UTF-8 text");
+      throw EPlanError(
+          "the plan is UTF-16 text, which only XML and X-Plane plans may be: save it "
+          "as ANSI or UTF-8 text");
     ConvertFmsPlan(text, output);
     return true;
   }

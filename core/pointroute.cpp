@@ -1,14 +1,13 @@
-// The route file of a plan that gives every point with its position.
+// The route file of a plan's points in order, the departure airport first, the destination last.
 #include "core/pointroute.h"
 
 #include <string>
 #include <utility>
 
+#include "core/coordinates.h"
 #include "core/errors.h"
 #include "core/route.h"
 #include "core/text.h"
-#include "core/xmldocument.h"
-#include "core/xmlplan.h"
 
 namespace skarvel {
 
@@ -19,32 +18,10 @@ void CheckAirport(const TWayPoint& point, bool departure) {
     throw EPlanError(std::string(departure ? "the first" : "the last") + " waypoint, " +
                      Shown(point.Ident) + ", is no airport: a route file " +
                      (departure ? "starts" : "ends") + " at an airport");
-  // An airport's block says DIRECT or "-" whatever its airway: only its ident is written.
-  if (HasControlCharacter(point.Ident))
-    throw EPlanError(std::string(departure ? "departure" : "destination") + " airport \"" +
-                     Shown(point.Ident) + "\" has a control character in its ident");
+  CheckWrittenTexts(point, departure ? "departure airport" : "destination airport");
 }
 
 }  // namespace
-
-bool IsDecimalNumber(std::string_view text) {
-  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  bool digits = false, point = false;
-  for (; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') {
-      digits = true;
-    } else if (text[i] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
-}
-
-bool ConvertDecimalCoordinate(std::string_view text, bool latitude, std::string& result) {
-  return IsDecimalNumber(text) && ConvertXmlCoordinate(text, latitude, result);
-}
 
 void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::string_view longitude,
                          const std::string& shownIdent, TWayPoint& point) {
@@ -78,11 +55,6 @@ void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_
 
   WriteRouteHeader(output);
   WriteRouteBlocks(output, std::move(blocks));
-}
-
-void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
-  WritePointRoute(
-      points.size(), [&](std::size_t i) { return points[i]; }, output);
 }
 
 }  // namespace skarvel

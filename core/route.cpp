@@ -41,7 +41,7 @@ void AppendAll(std::string& text, const Pieces&... pieces) {
 }  // namespace
 
 void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departure) {
-  if (point.Kind != "A") return;
+  if (point.Kind != kAirport) return;
   // Rounded before anything is written, so an altitude that cannot be rounded leaves no half block.
   const std::string altitude = FormatWhole(point.Altitude);
   AppendAll(blocks.Text, point.Ident, departure ? "\r\n1\r\nDIRECT\r\n1 " : "\r\n1\r\n-\r\n1 ",
@@ -52,7 +52,7 @@ void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departur
 }
 
 void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point) {
-  if (point.Kind == "A") return;
+  if (point.Kind == kAirport) return;
   // En-route points always sit at altitude 0 in a route file, whatever the plan says.
   AppendAll(blocks.Text, point.Ident, "\r\n2\r\n",
             point.Airway.empty() ? std::string_view("DIRECT") : std::string_view(point.Airway),
@@ -66,17 +66,17 @@ void WriteRouteHeader(TLineList& output) {
 }
 
 void WriteRouteBlocks(TLineList& output, TBlockList blocks) {
-  output.Add(IntToStr(blocks.Count));
+  output.Add(std::to_string(blocks.Count));
   output.Add("");
   // The block text goes in as one item.
   output.Add(std::move(blocks.Text));
 }
 
-void CheckWrittenTexts(const TWayPoint& point) {
+void CheckWrittenTexts(const TWayPoint& point, const char* what) {
   if (HasControlCharacter(point.Ident))
-    throw EPlanError("waypoint \"" + Shown(point.Ident) +
+    throw EPlanError(std::string(what) + " \"" + Shown(point.Ident) +
                      "\" has a control character in its ident");
-  if (HasControlCharacter(point.Airway))
+  if (point.Kind != kAirport && HasControlCharacter(point.Airway))
     throw EPlanError("airway \"" + Shown(point.Airway) + "\" of waypoint " + point.Ident +
                      " has a control character");
 }

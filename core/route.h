@@ -17,16 +17,17 @@ struct TBlockList {
 };
 
 // Appends the 14-line airport block of a departure or destination, or nothing when
-// point.Kind is not exactly "A".
+// point.Kind is not kAirport.
 void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departure);
 
 // Appends the 8-line en-route block of an intermediate point, or nothing when point.Kind is
-// exactly "A": airports between departure and destination do not appear in the route.
+// kAirport: airports between departure and destination do not appear in the route.
 void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point);
 
-// Throws EPlanError when the point's ident or airway, which its en-route block holds as lines of
-// text, has a control character.
-void CheckWrittenTexts(const TWayPoint& point);
+// Throws EPlanError when a text the point's block holds as a line has a control character: its
+// ident, the message naming the point as what ("departure airport"), and, but for an airport
+// (whose block says DIRECT or "-"), its airway.
+void CheckWrittenTexts(const TWayPoint& point, const char* what = "waypoint");
 
 // The route file around the blocks, for every plan format: its header (a line of its own and an
 // empty line), then, once every block is written, the count of blocks, an empty line and the

@@ -1,6 +1,7 @@
 // Text and number rules shared by the plan parsers and the route writer.
 #include "core/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -18,25 +19,12 @@
 #endif
 static_assert(std::numeric_limits<long double>::digits == 64,
               "numbers are read at extended precision: long double must have a 64-bit significand");
-static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(std::uint32_t),
-              "coordinates are written from the fields of an IEEE single");
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == sizeof(std::uint64_t),
+              "numbers are written from the fields of an IEEE double");
 
 namespace skarvel {
 
 namespace {
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// Doubles a decimal digit string in place.
-void DoubleDecimal(std::string& digits) {
-  int carry = 0;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    int d = (*it - '0') * 2 + carry;
-    *it = static_cast<char>('0' + d % 10);
-    carry = d / 10;
-  }
-  if (carry) digits.insert(digits.begin(), static_cast<char>('0' + carry));
-}
 
 // More significant digits than any halfway point between two extended values needs
 // (about 11,500 for the smallest subnormals); the rest only matters as "zero or not".
@@ -81,63 +69,58 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-namespace {
-
-// A number text of few significant digits, read as a whole number and a power of ten.
-struct TShortDecimal {
-  bool Negative = false;
-  std::uint64_t Digits = 0;  // the significant digits as a whole number
-  int Significant = 0;       // how many: digits after the leading zeros
-  long long Exponent = 0;    // the value is Digits * 10^Exponent
-};
-
-// The number grammar of ReadNumber; false for a text it does not match and for one of more than
-// maxDigits significant digits (maxDigits <= 19, so that Digits never overflows).
-bool ScanShortDecimal(std::string_view t, int maxDigits, TShortDecimal& d) {
-  const char* p = t.data();
-  const char* const end = p + t.size();
-  // Digits are taken in runs; a run of more than 19 digits may wrap Digits around, but its
-  // count then exceeds maxDigits and the text is refused.
-  const auto digitRun = [&] {
-    const char* const from = p;
-    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-      d.Digits = d.Digits * 10 + digit;
-    return static_cast<int>(p - from);
+bool ScanNumber(std::string_view t, TNumberText& n) {
+  n = TNumberText();
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    return t.substr(from, i - from);
   };
-  const auto zeros = [&] {
-    const char* const from = p;
-    while (p < end && *p == '0') ++p;
-    return static_cast<int>(p - from);
-  };
-  while (p < end && *p == ' ') ++p;
-  if (p < end && (*p == '+' || *p == '-')) d.Negative = *p++ == '-';
-  bool mantissa = zeros() > 0;
-  int whole = digitRun();
-  mantissa = mantissa || whole > 0;
-  d.Significant = whole;
-  if (p < end && *p == '.') {
-    ++p;
-    mantissa = true;  // "." alone reads as zero, as in the general reading
-    int fraction = 0;
-    if (d.Significant == 0) fraction = zeros();  // zeros after the point lead too
-    const int digits = digitRun();
-    fraction += digits;
-    d.Significant += digits;
-    d.Exponent = -fraction;
+  while (i < t.size() && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) n.Negative = t[i++] == '-';
+  n.Whole = digits();
+  n.Point = i < t.size() && t[i] == '.';
+  if (n.Point) {
+    ++i;
+    n.Fraction = digits();
   }
-  if (!mantissa || d.Significant > maxDigits) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    bool expNegative = false;
-    if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-    long long e = 0;
-    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-      if (e < 1000000) e = e * 10 + digit;
-    d.Exponent += expNegative ? -e : e;
+  if (n.Whole.empty() && !n.Point) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    for (; i < t.size() && IsDigit(t[i]); ++i)  // saturates: this large is out of range anyway
+      if (n.Exponent < 1000000000LL) n.Exponent = n.Exponent * 10 + (t[i] - '0');
+    if (negative) n.Exponent = -n.Exponent;
   }
-  while (p < end && *p == ' ') ++p;
-  return p == end;
+  while (i < t.size() && t[i] == ' ') ++i;
+  return i == t.size();
 }
+
+bool IsDecimalNumber(std::string_view text, TNumberText* parts) {
+  TNumberText n;
+  if (text.find_first_not_of("0123456789.+-") != std::string_view::npos || !ScanNumber(text, n) ||
+      (n.Whole.empty() && n.Fraction.empty()))
+    return false;
+  if (parts != nullptr) *parts = n;
+  return true;
+}
+
+std::string AddDecimal(std::string_view a, std::string_view b) {
+  std::string sum(std::max(a.size(), b.size()), '0');
+  int carry = 0;
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    int d = carry;
+    if (i < a.size()) d += a[a.size() - 1 - i] - '0';
+    if (i < b.size()) d += b[b.size() - 1 - i] - '0';
+    sum[sum.size() - 1 - i] = static_cast<char>('0' + d % 10);
+    carry = d / 10;
+  }
+  return carry ? "1" + sum : sum;
+}
+
+namespace {
 
 // The single fast path's limits. Up to 15 significant digits make a whole number below 2^53,
 // exact in a double, as are the powers of ten up to 10^22; one double operation then rounds
@@ -156,71 +139,49 @@ constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 
 }  // namespace
 
 bool ReadSingleFast(std::string_view t, float& value) {
-  TShortDecimal d;
-  if (!ScanShortDecimal(t, kSingleFastDigits, d)) return false;
-  double magnitude;
-  if (d.Digits == 0) {
-    magnitude = 0;
-  } else if (d.Exponent >= 0) {
-    if (d.Significant + d.Exponent > kSingleFastDigits) return false;            // below 10^15
-    magnitude = static_cast<double>(d.Digits) * kDoublePowersOfTen[d.Exponent];  // exact
-  } else {
-    const long long decimals = -d.Exponent;
-    if (decimals > kSingleFastDecimals) return false;
-    magnitude = static_cast<double>(d.Digits) / kDoublePowersOfTen[decimals];
+  TNumberText n;
+  if (!ScanNumber(t, n)) return false;
+  std::uint64_t digits = 0;
+  int significant = 0;  // digits after the leading zeros
+  for (const std::string_view part : {n.Whole, n.Fraction})
+    for (const char c : part) {
+      if (significant == 0 && c == '0') continue;
+      if (++significant > kSingleFastDigits) return false;
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+    }
+  const long long exponent = n.Exponent - static_cast<long long>(n.Fraction.size());
+  double magnitude = 0;
+  if (digits != 0 && exponent >= 0) {
+    if (significant + exponent > kSingleFastDigits) return false;            // below 10^15
+    magnitude = static_cast<double>(digits) * kDoublePowersOfTen[exponent];  // exact
+  } else if (digits != 0) {
+    if (-exponent > kSingleFastDecimals) return false;
+    magnitude = static_cast<double>(digits) / kDoublePowersOfTen[-exponent];
   }
   const float single = static_cast<float>(magnitude);
-  value = d.Negative ? -single : single;
+  value = n.Negative ? -single : single;
   return true;
 }
 
 long double ReadNumber(std::string_view t) {
-  const std::size_t n = t.size();
-  std::size_t i = 0;
-  while (i < n && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
-  bool negative = false;
-  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-
+  TNumberText n;
+  if (!ScanNumber(t, n)) return 0;
   // The value is digits * 10^exponent; leading zeros are dropped, a long tail is folded
   // into one sticky digit so that rounding still sees "a little more than".
   std::string digits;
-  long long exponent = 0;
-  bool mantissa = false;
+  long long exponent = n.Exponent - static_cast<long long>(n.Fraction.size());
   bool tailNonZero = false;
-  auto takeDigit = [&](char c, bool fraction) {
-    if (fraction) --exponent;
-    if (digits.empty() && c == '0') return;
-    if (digits.size() < kMaxSignificantDigits) {
-      digits += c;
-    } else {
-      ++exponent;  // dropped digit: the kept ones move one place up
-      tailNonZero = tailNonZero || c != '0';
+  for (const std::string_view part : {n.Whole, n.Fraction})
+    for (const char c : part) {
+      if (digits.empty() && c == '0') continue;
+      if (digits.size() < kMaxSignificantDigits) {
+        digits += c;
+      } else {
+        ++exponent;  // dropped digit: the kept ones move one place up
+        tailNonZero = tailNonZero || c != '0';
+      }
     }
-  };
-  while (i < n && IsDigit(t[i])) {
-    mantissa = true;
-    takeDigit(t[i++], false);
-  }
-  if (i < n && t[i] == '.') {
-    mantissa = true;
-    ++i;
-    while (i < n && IsDigit(t[i])) takeDigit(t[i++], true);
-  }
-  if (!mantissa) return 0;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    bool expNegative = false;
-    if (i < n && (t[i] == '+' || t[i] == '-')) expNegative = t[i++] == '-';
-    long long e = 0;  // saturates: anything this large is out of range anyway
-    while (i < n && IsDigit(t[i])) {
-      if (e < 1000000000LL) e = e * 10 + (t[i] - '0');
-      ++i;
-    }
-    exponent += expNegative ? -e : e;
-  }
-  while (i < n && t[i] == ' ') ++i;
-  if (i != n) return 0;
-
+  const bool negative = n.Negative;
   if (digits.empty()) return negative ? -0.0L : 0.0L;
   if (tailNonZero) {
     digits += '1';
@@ -246,78 +207,61 @@ float ReadSingle(std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string shown(text.substr(0, kShown));
     if (text.size() > kShown) shown += "...";
-    throw EOverflow("number \"" + shown + "\" is out of single-precision range");
+    throw EPlanError("number \"" + shown + "\" is out of single-precision range");
   }
   return f;
 }
 
-std::size_t FormatFixed3(float x, char* out) {
-  const auto put = [](char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-  };
-  if (std::isnan(x)) return static_cast<std::size_t>(put(out, "nan") - out);
-  if (std::isinf(x)) return static_cast<std::size_t>(put(out, x < 0 ? "-inf" : "inf") - out);
-  // |x| = m * 2^shift exactly, m a whole number below 2^24, taken from the float's own fields.
-  std::uint32_t bits;
+std::string FormatFixed3(double x) {
+  if (std::isnan(x)) return "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  // |x| = m * 2^shift exactly, m a whole number below 2^53, taken from the double's own fields.
+  std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
-  const unsigned biased = (bits >> 23) & 0xFF;
-  const std::uint64_t m = biased != 0 ? (bits & 0x7FFFFF) | 0x800000 : bits & 0x7FFFFF;
-  const int shift = (biased != 0 ? static_cast<int>(biased) : 1) - 150;
+  const unsigned biased = (bits >> 52) & 0x7FF;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
+  const int shift = (biased != 0 ? static_cast<int>(biased) : 1) - 1075;
 
-  char* p = out;
-  if (bits >> 31) *p++ = '-';
-  unsigned thousandths = 0;
+  std::string text = bits >> 63 ? "-" : "";
+  std::uint64_t thousandths = 0;
   if (shift >= 0) {
     std::string whole = std::to_string(m);
-    for (int k = 0; k < shift; ++k) DoubleDecimal(whole);
-    p = put(p, whole);
+    for (int k = 0; k < shift; ++k) whole = AddDecimal(whole, whole);
+    text += whole;
   } else {
+    // Below 2^-11 (k >= 64) nothing reaches half a thousandth.
     const int k = -shift;
-    const std::uint64_t scaled = m * 1000;  // below 2^34
+    const std::uint64_t scaled = m * 1000;  // below 2^63
     std::uint64_t q = 0;
     if (k < 64) {
       q = scaled >> k;
       const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
       if (rest >= (std::uint64_t{1} << (k - 1))) ++q;  // ties away from zero
     }
-    char digits[20];
-    char* d = digits + sizeof digits;
-    std::uint64_t whole = q / 1000;
-    do {
-      *--d = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    p = put(p, std::string_view(d, static_cast<std::size_t>(digits + sizeof digits - d)));
-    thousandths = static_cast<unsigned>(q % 1000);
+    text += std::to_string(q / 1000);
+    thousandths = q % 1000;
   }
-  *p++ = '.';
-  *p++ = static_cast<char>('0' + thousandths / 100);
-  *p++ = static_cast<char>('0' + thousandths / 10 % 10);
-  *p++ = static_cast<char>('0' + thousandths % 10);
-  return static_cast<std::size_t>(p - out);
-}
-
-std::string FormatFixed3(float x) {
-  char text[kFixed3Room];
-  return std::string(text, FormatFixed3(x, text));
+  text += '.';
+  text += static_cast<char>('0' + thousandths / 100);
+  text += static_cast<char>('0' + thousandths / 10 % 10);
+  text += static_cast<char>('0' + thousandths % 10);
+  return text;
 }
 
 std::string FormatWhole(float x) {
   const double d = x;
   if (!(std::fabs(d) < 9223372036854775808.0)) {
     const std::string exact = FormatFixed3(x);
-    throw EInvalidOp("altitude " + exact.substr(0, exact.size() - 4) +
+    throw EPlanError("altitude " + exact.substr(0, exact.size() - 4) +
                      " cannot be rounded to a whole number");
   }
   double whole = std::trunc(d);
   const double rest = std::fabs(d - whole);  // exact
   const double away = d < 0 ? -1.0 : 1.0;
   if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += away;
-  return IntToStr(static_cast<long long>(whole));  // a zero result never keeps its sign
+  return std::to_string(static_cast<long long>(whole));  // a zero never keeps its sign
 }
-
-std::string IntToStr(long long n) { return std::to_string(n); }
 
 std::string Shown(std::string_view text) {
   constexpr std::size_t kShown = 60;

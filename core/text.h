@@ -18,6 +18,9 @@ inline char UpperAscii(char c) {
 // 0xA0 on, 0 for the five bytes of 0x80 to 0x9F that the code page leaves undefined.
 char16_t Windows1252Char(unsigned char byte);
 
+// True for a byte of value 32 or less: blanks, tabs, line breaks and other control characters.
+inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
 // Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
@@ -28,9 +31,29 @@ std::string UpperCase(std::string_view s);
 // True when a and b are equal with a to z and A to Z taken as the same letters.
 bool SameTextAscii(std::string_view a, std::string_view b);
 
-// Reads a whole text as a number at extended precision, 0 when the text is unreadable
-// or beyond the extended range. Grammar: blanks, sign, digits [. digits] [e [sign] digits], blanks.
-// The decimal separator is "." whatever the locale.
+// A number text in ReadNumber's grammar, in parts: "-079.50e2" is negative, has a point, whole
+// digits "079", fraction digits "50" and exponent 2 (saturated far beyond any range).
+struct TNumberText {
+  bool Negative = false, Point = false;
+  std::string_view Whole, Fraction;  // views into the text
+  long long Exponent = 0;
+};
+
+// The one number grammar: blanks, sign, digits [. digits] [e [sign] digits], blanks; "." alone
+// is zero. False for a text it does not match.
+bool ScanNumber(std::string_view text, TNumberText& parts);
+
+// True for a plain decimal number: an optional sign, then digits with an optional decimal point
+// ("-79.937297", "12", ".5", "5."): at least one digit, no exponent, no blanks. parts, when
+// given, receives its pieces.
+bool IsDecimalNumber(std::string_view text, TNumberText* parts = nullptr);
+
+// The sum of two decimal digit strings, as wide as the wider one, one digit wider on a carry:
+// AddDecimal("089", "1") is "090", AddDecimal("9", "1") is "10".
+std::string AddDecimal(std::string_view a, std::string_view b);
+
+// Reads a whole text as a number at extended precision, 0 when the text is unreadable (see
+// ScanNumber) or beyond the extended range. The decimal separator is "." whatever the locale.
 long double ReadNumber(std::string_view text);
 
 // The single reading's fast way, for tests: the single nearest to ReadNumber's value, computed in
@@ -40,27 +63,17 @@ long double ReadNumber(std::string_view text);
 bool ReadSingleFast(std::string_view text, float& value);
 
 // Reads a number and holds it as a single-precision float (the nearest one, ties to even).
-// Throws EOverflow, naming the text, when the value is beyond the single-precision range.
+// Throws EPlanError, naming the text, when the value is beyond the single-precision range.
 float ReadSingle(std::string_view text);
 
 // "%0.3f" of the exact value of x, with ties rounded away from zero ("-0.000" keeps its sign,
-// as printf does). Any finite float is written in full fixed notation.
-std::string FormatFixed3(float x);
-
-// Room for any FormatFixed3 text: a sign, the 39 whole digits of the largest float, "." and
-// three decimals.
-constexpr std::size_t kFixed3Room = 48;
-
-// FormatFixed3 written into out, which has room for kFixed3Room bytes; returns the length.
-std::size_t FormatFixed3(float x, char* out);
+// as printf does). Any finite value is written in full fixed notation; a float widens exactly.
+std::string FormatFixed3(double x);
 
 // The altitude text: x widened exactly to double, rounded to the nearest whole number with
-// ties to even, written without decimals, "+" or negative zero. Throws EInvalidOp when the
+// ties to even, written without decimals, "+" or negative zero. Throws EPlanError when the
 // magnitude is 2^63 or more.
 std::string FormatWhole(float x);
-
-// Decimal text of a count: no sign for non-negative values, no leading zeros.
-std::string IntToStr(long long n);
 
 // A text as shown inside a message: at most 60 bytes, control characters as "?".
 std::string Shown(std::string_view text);

@@ -6,9 +6,16 @@
 
 namespace skarvel {
 
+// A point's kind: the letters of the route blocks. Only an airport's matters to a route file.
+constexpr const char* kAirport = "A";
+constexpr const char* kVor = "V";
+constexpr const char* kNdb = "N";
+constexpr const char* kFix = "I";
+constexpr const char* kUserPoint = "U";
+
 struct TWayPoint {
   std::string Ident;
-  std::string Kind;       // "A" marks an airport
+  std::string Kind;       // kAirport marks an airport
   std::string Latitude;   // route-file form: N48.354
   std::string Longitude;  // route-file form: E11.786
   float Altitude = 0;
@@ -23,9 +30,6 @@ extern bool ExtendedWaypointLines;
 // source; without a delimiter the whole source is the token. Nothing is trimmed.
 // The token is a view into source's text.
 void CutToken(std::string_view& source, char delimiter, std::string_view& token);
-
-// N51* 28.64'  ->  N51.477: the degree text unchanged, then the minutes as a fraction of a degree.
-std::string ConvertCoordinate(std::string_view coordinate);
 
 // departure_id=EDDM, N48* 21.23', E11* 47.17', +001486.00
 // Sets Ident (untrimmed), Kind "A", both coordinates and Altitude; Airway stays as it was.

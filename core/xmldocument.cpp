@@ -115,7 +115,6 @@ std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
 
 }  // namespace
 
-// Shown inside a message: at most 60 bytes, control characters as "?".
 TXmlDocument::TXmlDocument(std::string bytes)
     : Text(XmlPlanToUtf8(CutAtNul(std::move(bytes), NulLine))), Breaks(Text) {
   // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
@@ -134,7 +133,7 @@ TXmlDocument::TXmlDocument(std::string bytes)
   // with zeros) is read as before.
   if (!parsed && NulLine != 0) NotWellFormed(NulLine, "a NUL byte, which XML does not allow");
   if (!parsed)
-    NotWellFormed(Breaks.LineAt(static_cast<std::size_t>(parsed.offset)),
+    NotWellFormed(Breaks.LineOf(static_cast<std::size_t>(parsed.offset)),
                   ParseProblem(parsed.status));
   CheckWellFormed();
 }

@@ -1,5 +1,4 @@
-// An XML plan's document, read and checked once, whichever planner wrote it (core only: the
-// parser's types appear here, so only the readers in core include this header).
+// An XML plan's document, read and checked once (pugixml's types: included only in core).
 #pragma once
 
 #include <pugixml.hpp>
@@ -25,7 +24,7 @@ class TXmlDocument {
   pugi::xml_node Root() const { return Document.document_element(); }
   // The 1-based line of a name or value of the document.
   std::size_t LineOf(const char* inText) const {
-    return Breaks.LineAt(static_cast<std::size_t>(inText - Text.data()));
+    return Breaks.LineOf(static_cast<std::size_t>(inText - Text.data()));
   }
   std::size_t LineOf(pugi::xml_node node) const { return LineOf(node.name()); }
 
@@ -39,7 +38,7 @@ class TXmlDocument {
   void CheckWellFormed() const;
 
   std::size_t NulLine = 0;  // the line of a NUL byte the plan's bytes were cut at, or 0
-  std::string Text;  // the plan as UTF-8, parsed in place: the document's names and values
+  std::string Text;         // the plan as UTF-8, parsed in place: the document's names and values
   TLineBreaks Breaks;
   pugi::xml_document Document;
 };

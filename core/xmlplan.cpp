@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/navdata.h"
+#include "core/pointroute.h"
 #include "core/route.h"
 #include "core/text.h"
 #include "core/xmldocument.h"
@@ -20,177 +21,6 @@ namespace skarvel {
 namespace {
 
 using pugi::xml_node;
-
-// ---- Coordinates -------------------------------------------------------------------------
-
-// A cursor over one coordinate field; blanks between the parts are optional.
-struct TScanner {
-  std::string_view Text;
-  std::size_t At = 0;
-
-  bool End() const { return At == Text.size(); }
-  void SkipBlanks() {
-    while (At < Text.size() && Text[At] == ' ') ++At;
-  }
-  bool Take(std::string_view what) {
-    if (Text.substr(At, what.size()) != what) return false;
-    At += what.size();
-    return true;
-  }
-  std::string_view Digits() {
-    const std::size_t start = At;
-    while (At < Text.size() && IsDigit(Text[At])) ++At;
-    return Text.substr(start, At - start);
-  }
-};
-
-// The value of a digit string when it is below limit, else limit.
-unsigned SmallValue(std::string_view digits, unsigned limit) {
-  unsigned value = 0;
-  for (char d : digits) {
-    value = value * 10 + static_cast<unsigned>(d - '0');
-    if (value >= limit) return limit;
-  }
-  return value;
-}
-
-bool AllZero(std::string_view digits) {
-  return digits.find_first_not_of('0') == std::string_view::npos;
-}
-
-// floor(k * 0.digits) and the digits of what is left below 1, exactly.
-unsigned MultiplyFraction(std::string_view digits, unsigned k, std::string& rest) {
-  rest.assign(digits.size(), '0');
-  unsigned carry = 0;
-  for (std::size_t i = digits.size(); i > 0; --i) {
-    const unsigned v = static_cast<unsigned>(digits[i - 1] - '0') * k + carry;
-    rest[i - 1] = static_cast<char>('0' + v % 10);
-    carry = v / 10;
-  }
-  return carry;
-}
-
-// 1 when 0.a + 0.b reaches 1, else 0.
-unsigned FractionSumCarry(std::string_view a, std::string_view b) {
-  unsigned carry = 0;
-  for (std::size_t i = std::max(a.size(), b.size()); i > 0; --i) {
-    const unsigned da = i <= a.size() ? static_cast<unsigned>(a[i - 1] - '0') : 0;
-    const unsigned db = i <= b.size() ? static_cast<unsigned>(b[i - 1] - '0') : 0;
-    carry = (da + db + carry) / 10;
-  }
-  return carry;
-}
-
-// Adds one to a digit string, keeping its width ("089" -> "090", "9" -> "10").
-std::string Increment(std::string digits) {
-  for (std::size_t i = digits.size(); i > 0; --i) {
-    if (digits[i - 1] != '9') {
-      ++digits[i - 1];
-      return digits;
-    }
-    digits[i - 1] = '0';
-  }
-  return "1" + digits;
-}
-
-std::string Thousandths(unsigned t) {
-  return std::string{'.', static_cast<char>('0' + t / 100), static_cast<char>('0' + t / 10 % 10),
-                     static_cast<char>('0' + t % 10)};
-}
-
-// Hemisphere letter, degrees, a degree mark, then whole minutes ' and optional seconds ", or
-// decimal minutes '.
-bool ConvertDegreesMinutes(std::string_view text, bool latitude, std::string& result) {
-  TScanner s{text};
-  const char hemisphere = UpperAscii(text[0]);
-  if (latitude ? hemisphere != 'N' && hemisphere != 'S' : hemisphere != 'E' && hemisphere != 'W')
-    return false;
-  s.At = 1;
-  s.SkipBlanks();
-  const std::string_view degrees = s.Digits();
-  if (degrees.empty()) return false;
-  s.SkipBlanks();
-  if (!s.Take("\xC2\xB0") && !s.Take("*")) return false;
-  s.SkipBlanks();
-  const std::string_view minutes = s.Digits();
-  if (minutes.empty()) return false;
-  std::string_view minutesFraction, seconds, secondsFraction;
-  const bool decimalMinutes = s.Take(".");
-  if (decimalMinutes) {
-    minutesFraction = s.Digits();
-    if (minutesFraction.empty()) return false;
-  }
-  s.SkipBlanks();
-  if (!s.Take("'")) return false;
-  s.SkipBlanks();
-  if (!decimalMinutes && !s.End()) {
-    seconds = s.Digits();
-    if (seconds.empty()) return false;
-    if (s.Take(".")) {
-      secondsFraction = s.Digits();
-      if (secondsFraction.empty()) return false;
-    }
-    s.SkipBlanks();
-    if (!s.Take("\"")) return false;
-    s.SkipBlanks();
-  }
-  if (!s.End()) return false;
-
-  const unsigned limit = latitude ? 90 : 180;
-  const unsigned m = SmallValue(minutes, 60), sec = SmallValue(seconds, 60);
-  const unsigned deg = SmallValue(degrees, limit + 1);
-  if (m >= 60 || sec >= 60 || deg > limit) return false;
-  if (deg == limit && !(AllZero(minutes) && AllZero(minutesFraction) && AllZero(seconds) &&
-                        AllZero(secondsFraction)))
-    return false;
-
-  // The fraction of a degree is (60 m + s) / 3600; in thousandths, rounded half up, that is
-  // floor((floor(300 m + 5 s) + 9) / 18), and the floor needs only exact decimal digits.
-  std::string restM, restS;
-  const unsigned whole = 300 * m + 5 * sec + MultiplyFraction(minutesFraction, 300, restM) +
-                         MultiplyFraction(secondsFraction, 5, restS) +
-                         FractionSumCarry(restM, restS);
-  unsigned t = (whole + 9) / 18;
-  std::string degreeText(degrees);
-  if (t >= 1000) {
-    t -= 1000;
-    degreeText = Increment(std::move(degreeText));
-  }
-  result = hemisphere + degreeText + Thousandths(t);
-  return true;
-}
-
-// Signed decimal degrees: 54.285833 or -130.444678.
-bool ConvertDecimalDegrees(std::string_view text, bool latitude, std::string& result) {
-  TScanner s{text};
-  const bool minus = s.Take("-");
-  if (!minus) s.Take("+");
-  std::string_view whole = s.Digits(), fraction;
-  if (s.Take(".")) fraction = s.Digits();
-  if ((whole.empty() && fraction.empty()) || !s.End()) return false;
-
-  const unsigned limit = latitude ? 90 : 180;
-  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
-  const unsigned deg = SmallValue(whole, limit + 1);
-  if (deg > limit || (deg == limit && !AllZero(fraction))) return false;
-  // The sign of the value before rounding: -0.0 is north, -0.0004 south.
-  const bool negative = minus && !(AllZero(whole) && AllZero(fraction));
-
-  unsigned t = 0;
-  for (std::size_t i = 0; i < 3; ++i)
-    t = t * 10 + (i < fraction.size() ? static_cast<unsigned>(fraction[i] - '0') : 0);
-  if (fraction.size() > 3 && fraction[3] >= '5') ++t;  // ties away from zero
-  std::string degreeText = whole.empty() ? "0" : std::string(whole);
-  if (t >= 1000) {
-    t -= 1000;
-    degreeText = Increment(std::move(degreeText));
-  }
-  result =
-      (latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E')) + degreeText + Thousandths(t);
-  return true;
-}
-
-// ---- The plan ----------------------------------------------------------------------------
 
 class TXmlPlan {
  public:
@@ -250,11 +80,11 @@ bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) co
   point.Kind = Kind(entry);
   point.Airway = Value(entry.Node.child("ATCAirway"));
   // Airports between the endpoints are read but not written: only written texts must be lines.
-  if (point.Kind != "A") CheckWrittenTexts(point);
+  if (point.Kind != kAirport) CheckWrittenTexts(point);
   const std::string position = Value(entry.Node.child("WorldPosition"));
   if (position.empty()) {
     // A user point is only where the plan says it is.
-    if (navData && point.Kind != "U") return false;
+    if (navData && point.Kind != kUserPoint) return false;
     throw EPlanError("waypoint " + Shown(point.Ident) + " has no coordinates");
   }
   if (!ReadWorldPosition(position, point))
@@ -269,15 +99,13 @@ bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) co
 bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* entry,
                            TWayPoint& point, bool navData) const {
   const char* what = departure ? "departure" : "destination";
-  point.Kind = "A";
+  point.Kind = kAirport;
   point.Ident = !id.empty() ? id : entry ? Ident(*entry) : std::string();
   if (point.Ident.empty())
     throw EPlanError(std::string("no ") + what + " airport: no " +
                      (departure ? "DepartureID" : "DestinationID") + " and the " +
                      (departure ? "first" : "last") + " waypoint is no airport");
-  if (HasControlCharacter(point.Ident))
-    throw EPlanError(std::string(what) + " airport \"" + Shown(point.Ident) +
-                     "\" has a control character in its ident");
+  CheckWrittenTexts(point, departure ? "departure airport" : "destination airport");
   std::string position = Value(Plan.child(departure ? "DepartureLLA" : "DestinationLLA"));
   if (position.empty() && entry) position = Value(entry->Node.child("WorldPosition"));
   if (position.empty()) {
@@ -351,7 +179,7 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
   const std::string departureId = Value(Plan.child("DepartureID"));
   const std::string destinationId = Value(Plan.child("DestinationID"));
   auto standsFor = [&](const TEntry& entry, const std::string& id) {
-    return Kind(entry) == "A" && (id.empty() || SameTextAscii(Ident(entry), id));
+    return Kind(entry) == kAirport && (id.empty() || SameTextAscii(Ident(entry), id));
   };
   const std::size_t n = entries.size();
   const bool first = n > 0 && standsFor(entries.front(), departureId);
@@ -375,31 +203,16 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     const bool approach = has(entry, "ApproachTypeFP");
     if (!approach && !has(entry, "DepartureFP") && !has(entry, "ArrivalFP")) return false;
     const bool joint = (i == lastDepartureLeg || i == firstArrivalLeg);
-    return !joint || approach || Kind(entry) == "U";
+    return !joint || approach || Kind(entry) == kUserPoint;
   };
 
-  // Every check comes before the first line goes to output.
-  TBlockList blocks;
-  blocks.Text.reserve(512 + 64 * entries.size());  // about a block per entry, grown once
-  TWayPoint departure;
-  const bool departurePlaced =
-      ReadAirport(true, departureId, first ? &entries.front() : nullptr, departure, navData);
-  if (!navData) WriteAirportBlock(blocks, departure, true);
-  TWayPoint point;
-  if (!navData) {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (leftOut(i)) continue;
-      ReadPoint(entries[i], point, false);
-      WriteEnrouteBlock(blocks, point);
-    }
-    ReadAirport(false, destinationId, last ? &entries.back() : nullptr, point, false);
-    WriteAirportBlock(blocks, point, false);
-  } else {
-    // Points without position take theirs from the navigation data, each found near the one
-    // before it; the route is written once all of them are placed.
-    std::vector<TWayPoint> points;
-    std::vector<TRoutePoint> route;
-    auto add = [&](TWayPoint&& read, bool placed, const TEntry* entry, bool wanted) {
+  // Every point is read and checked in route order. Points without position take theirs from the
+  // navigation data, each found near the one before it.
+  std::vector<TWayPoint> points;
+  std::vector<TRoutePoint> route;
+  points.reserve(end - begin + 2);
+  auto add = [&](TWayPoint&& read, bool placed, const TEntry* entry, bool wanted) {
+    if (navData) {
       TRoutePoint& resolved = route.emplace_back();
       if (placed) {
         resolved.Placed = true;
@@ -409,51 +222,41 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
         resolved = ToBeResolved(read, entry);
         resolved.Wanted = wanted;
       }
-      points.push_back(std::move(read));
-    };
-    add(std::move(departure), departurePlaced, first ? &entries.front() : nullptr, true);
-    for (std::size_t i = begin; i < end; ++i) {
-      if (leftOut(i)) continue;
-      TWayPoint read;
-      const bool placed = ReadPoint(entries[i], read, true);
-      // Airports between the endpoints are not written, so they need no position.
-      const bool wanted = read.Kind != "A";
-      add(std::move(read), placed, &entries[i], wanted);
     }
-    TWayPoint destination;
-    const bool destinationPlaced = ReadAirport(
-        false, destinationId, last ? &entries.back() : nullptr, destination, true);
-    add(std::move(destination), destinationPlaced, last ? &entries.back() : nullptr, true);
+    points.push_back(std::move(read));
+  };
+  const bool hasNavData = navData != nullptr;
+  const TEntry* const departureEntry = first ? &entries.front() : nullptr;
+  const TEntry* const destinationEntry = last ? &entries.back() : nullptr;
+  TWayPoint read;
+  bool placed = ReadAirport(true, departureId, departureEntry, read, hasNavData);
+  add(std::move(read), placed, departureEntry, true);
+  for (std::size_t i = begin; i < end; ++i) {
+    if (leftOut(i)) continue;
+    read = TWayPoint();
+    placed = ReadPoint(entries[i], read, hasNavData);
+    // Airports between the endpoints are not written, so they need no position.
+    const bool wanted = read.Kind != kAirport;
+    add(std::move(read), placed, &entries[i], wanted);
+  }
+  read = TWayPoint();
+  placed = ReadAirport(false, destinationId, destinationEntry, read, hasNavData);
+  add(std::move(read), placed, destinationEntry, true);
+
+  if (navData) {
     ResolveRoute(route, *navData);
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const char* invalid = route[i].FoundIn.empty()
-                                ? nullptr
-                                : PlaceWayPoint(route[i].Found, points[i].Kind == "A", points[i]);
-      if (invalid)
+      if (route[i].FoundIn.empty()) continue;
+      if (const char* invalid =
+              PlaceWayPoint(route[i].Found, points[i].Kind == kAirport, points[i]))
         throw ENavDataError("the " + std::string(invalid) + " of " + Shown(points[i].Ident) +
                             " in " + route[i].FoundIn + " is not valid");
-      if (i == 0)
-        WriteAirportBlock(blocks, points[i], true);
-      else if (i + 1 == points.size())
-        WriteAirportBlock(blocks, points[i], false);
-      else
-        WriteEnrouteBlock(blocks, points[i]);
     }
   }
-
-  WriteRouteHeader(output);
-  WriteRouteBlocks(output, std::move(blocks));
+  WritePointRoute(points, output);
 }
 
 }  // namespace
-
-bool ConvertXmlCoordinate(std::string_view text, bool latitude, std::string& result) {
-  text = TrimView(text);
-  if (text.empty()) return false;
-  const char c = UpperAscii(text[0]);
-  if (c >= 'A' && c <= 'Z') return ConvertDegreesMinutes(text, latitude, result);
-  return ConvertDecimalDegrees(text, latitude, result);
-}
 
 bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
   std::string_view rest = text, latitude, longitude, altitude;
@@ -467,11 +270,6 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
   point.Longitude = std::move(lon);
   point.Altitude = ReadSingle(TrimView(altitude));
   return true;
-}
-
-void ConvertXmlPlan(std::string bytes, TLineList& output, TNavData* navData) {
-  const TXmlDocument document(std::move(bytes));
-  ConvertXmlPlan(document, output, navData);
 }
 
 void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* navData) {

@@ -182,7 +182,7 @@ TLineBreaks::TLineBreaks(std::string_view text) : Bits(text.size() / 64 + 1) {
     Bits[at / 64] |= std::uint64_t{1} << (at % 64);
 }
 
-std::size_t TLineBreaks::LineAt(std::size_t offset) const {
+std::size_t TLineBreaks::LineOf(std::size_t offset) const {
   offset = std::min(offset, Bits.size() * 64 - 1);
   std::size_t line = 1;
   for (std::size_t w = 0; w < offset / 64; ++w)

@@ -10,12 +10,11 @@
 namespace skarvel {
 
 // A plan's bytes as UTF-8 (a UTF-8 byte-order mark becomes three blanks). Plans with a UTF-16
-// byte-order mark, or without one but starting "<" in UTF-16 ("<" and NUL, or NUL and "<"),
-// are read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case)
-// as such, every other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is
-// not text in the plan's encoding, and a control character other than tab, CR and LF, throw
-// EPlanError
-// ("not a well-formed XML plan (line N: ...)"). Valid UTF-8 is kept as it is, in place.
+// byte-order mark, or without one but starting "<" in UTF-16 ("<" and NUL, or NUL and "<"), are
+// read as UTF-16, plans declared windows-1252 or ISO-8859-1 (any letter case) as such, every
+// other plan as UTF-8, where a lone byte B0 reads as the degree sign. A byte that is not text in
+// the plan's encoding, and a control character other than tab, CR and LF, throw EPlanError ("not
+// a well-formed XML plan (line N: ...)"). Valid UTF-8 is kept as it is, in place.
 std::string XmlPlanToUtf8(std::string bytes);
 
 // The length of the valid UTF-8 sequence at text[i] (no overlong forms, surrogates or code
@@ -28,7 +27,7 @@ class TLineBreaks {
  public:
   explicit TLineBreaks(std::string_view text);
   // The 1-based line of offset: one more than the LFs before it.
-  std::size_t LineAt(std::size_t offset) const;
+  std::size_t LineOf(std::size_t offset) const;
 
  private:
   std::vector<std::uint64_t> Bits;

@@ -1,4 +1,4 @@
-// Any bytes as a plan: a complete route text, false, or one of the two number errors.
+// Any bytes as a plan: a complete route text, false, or a number a route file cannot hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (text != "Converted by Skarvel\r\n\r\n") {
       std::abort();
     }
-  } catch (const EOverflow& e) {
-    if (std::string_view(e.what()).find("out of single-precision range") == std::string_view::npos)
-      std::abort();
-  } catch (const EInvalidOp& e) {
-    if (std::string_view(e.what()).find("cannot be rounded") == std::string_view::npos)
+  } catch (const EPlanError& e) {
+    const std::string_view why = e.what();
+    if (why.find("out of single-precision range") == std::string_view::npos &&
+        why.find("cannot be rounded") == std::string_view::npos)
       std::abort();
   }
   return 0;

@@ -18,10 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzz::IsRouteText(skarvel::test::TextOf(route))) std::abort();
   } catch (const EPlanError& e) {
     if (!route.Empty() || std::string_view(e.what()).empty()) std::abort();
-  } catch (const EOverflow& e) {
-    if (!route.Empty()) std::abort();
-  } catch (const EInvalidOp& e) {
-    if (!route.Empty()) std::abort();
   }
   return 0;
 }

@@ -146,11 +146,20 @@ TEST(ConvertPlan, AppVersionChoosesTheWaypointLayoutForEachPlan) {
 TEST(ConvertPlan, AbsurdNumbersRaiseTheirErrors) {
   const std::string twoWaypoints = "waypoint.0=x\nwaypoint.1=y\n";
   TLineList plan, route;
-  plan.SetText("departure_id=X, N1* 0', E1* 0', 1e19\n" + twoWaypoints);
-  EXPECT_THROW(ConvertPlan(plan, route), EInvalidOp);
-  route.Clear();
-  plan.SetText("destination_id=X, N1* 1e39', E1* 0', 0\n" + twoWaypoints);
-  EXPECT_THROW(ConvertPlan(plan, route), EOverflow);
+  const auto failure = [&](const std::string& text) {
+    plan.SetText(text + twoWaypoints);
+    route.Clear();
+    try {
+      ConvertPlan(plan, route);
+    } catch (const EPlanError& e) {
+      return std::string(e.what());
+    }
+    return std::string("converted");
+  };
+  EXPECT_EQ(failure("departure_id=X, N1* 0', E1* 0', 1e19\n"),
+            "altitude 9999999980506447872 cannot be rounded to a whole number");
+  EXPECT_EQ(failure("destination_id=X, N1* 1e39', E1* 0', 0\n"),
+            "number \"1e39\" is out of single-precision range");
   route.Clear();
   plan.SetText(twoWaypoints + "waypoint.2=z\nwaypoint.1=ignored\n" +
                "waypoint.1=1e39\n");  // only the first waypoint.1 counts, and it is the first
@@ -170,8 +179,11 @@ TEST(PlanKeys, LookupsMatchThePlainLineListLookup) {
   EXPECT_EQ(keys.AppVersion(), plan.Value("AppVersion"));
   EXPECT_EQ(keys.DepartureId(), plan.Value("departure_id"));
   EXPECT_EQ(keys.DestinationId(), plan.Value("destination_id"));
-  for (std::int64_t i : {0, 1, 2, 3, 4, 40, 2147483647})
+  for (std::int64_t i : {0, 1, 2, 3, 4})
     EXPECT_EQ(keys.Waypoint(i), plan.Value("waypoint." + std::to_string(i))) << i;
+  // Beyond the count of waypoint lines no index can make up a route: never indexed.
+  EXPECT_EQ(keys.Waypoint(40), "");
+  EXPECT_EQ(keys.Waypoint(2147483647), "");
   std::size_t valueBytes = 0;
   EXPECT_EQ(keys.LastWaypointIndex(&valueBytes), 2);
   EXPECT_EQ(valueBytes, 6u);  // "a", "d2" and "f=g"

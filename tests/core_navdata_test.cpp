@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/coordinates.h"
 #include "core/errors.h"
 #include "core/navdata.h"
 #include "core/plan.h"

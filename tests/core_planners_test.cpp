@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/coordinates.h"
 #include "core/errors.h"
 #include "core/fmsplan.h"
 #include "core/fplplan.h"
@@ -231,12 +232,11 @@ TEST(LnmPlan, PointsReadAndFailures) {
                                         b),
                                 route),
                EPlanError);  // not a plain number
-  EXPECT_THROW(ConvertPlanBytes(LnmPlan(LnmPoint("A", "AIRPORT",
-                                                 "<Pos Lat=\"1\" Lon=\"1\" Alt=\"" +
-                                                     std::string(40, '9') + "\"/>") +
-                                        b),
-                                route),
-               EOverflow);
+  EXPECT_EQ(Outcome(LnmPlan(LnmPoint("A", "AIRPORT",
+                                     "<Pos Lat=\"1\" Lon=\"1\" Alt=\"" + std::string(40, '9') +
+                                         "\"/>") +
+                            b)),
+            "error: number \"" + std::string(40, '9') + "\" is out of single-precision range");
   EXPECT_TRUE(route.Empty());
 }
 

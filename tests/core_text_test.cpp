@@ -192,11 +192,11 @@ TEST(Text, ReadNumberIsExactWhateverTheX87ControlWord) {
 TEST(Text, ReadSingleOverflowNamesTheNumber) {
   EXPECT_EQ(ReadSingle("3.4028235677e38"), FLT_MAX);  // rounds down to the largest single
   const char* tooLarge[] = {"1e39", "-1e39", "3.4028235679e38", "1e4000"};
-  for (const char* text : tooLarge) EXPECT_THROW(ReadSingle(text), EOverflow) << text;
+  for (const char* text : tooLarge) EXPECT_THROW(ReadSingle(text), EPlanError) << text;
   try {
     ReadSingle("1e39");
     FAIL();
-  } catch (const EOverflow& e) {
+  } catch (const EPlanError& e) {
     EXPECT_STREQ(e.what(), "number \"1e39\" is out of single-precision range");
   }
 }
@@ -248,12 +248,12 @@ TEST(Text, FormatWholeRoundsTiesToEven) {
       {-9223371487098961920.0f, "-9223371487098961920"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatWhole(c.value), c.text) << c.value;
-  EXPECT_THROW(FormatWhole(9223372036854775808.0f), EInvalidOp);
-  EXPECT_THROW(FormatWhole(-9223372036854775808.0f), EInvalidOp);
+  EXPECT_THROW(FormatWhole(9223372036854775808.0f), EPlanError);
+  EXPECT_THROW(FormatWhole(-9223372036854775808.0f), EPlanError);
   try {
     FormatWhole(1e19f);
     FAIL();
-  } catch (const EInvalidOp& e) {
+  } catch (const EPlanError& e) {
     EXPECT_STREQ(e.what(), "altitude 9999999980506447872 cannot be rounded to a whole number");
   }
 }

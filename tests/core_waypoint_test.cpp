@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/coordinates.h"
 #include "core/errors.h"
 #include "core/waypoint.h"
 
@@ -83,7 +84,7 @@ TEST(Waypoint, ConvertCoordinate) {
       {"N4.5* 60'", "N4.51.000"},
   };
   for (const auto& c : cases) EXPECT_EQ(ConvertCoordinate(c[0]), c[1]) << c[0];
-  EXPECT_THROW(ConvertCoordinate("N1* 1e39'"), EOverflow);
+  EXPECT_THROW(ConvertCoordinate("N1* 1e39'"), EPlanError);
 }
 
 TEST(Waypoint, ParseEndpoint) {
@@ -108,7 +109,7 @@ TEST(Waypoint, ParseEndpoint) {
     EXPECT_EQ(point, c.point) << c.value;
   }
   TWayPoint point;
-  EXPECT_THROW(ParseEndpoint("X, N1* 0', E1* 0', 1e39", point), EOverflow);
+  EXPECT_THROW(ParseEndpoint("X, N1* 0', E1* 0', 1e39", point), EPlanError);
 }
 
 TEST(Waypoint, ParseWaypoint) {
@@ -147,8 +148,8 @@ TEST(Waypoint, ParseWaypoint) {
   }
   TWayPoint point;
   WithFlag flag(false);
-  EXPECT_THROW(ParseWaypoint("X, V, N1* 1e39', E1* 0'", point), EOverflow);
-  EXPECT_THROW(ParseWaypoint("X, V, N1* 0', E1* 0', -1e39", point), EOverflow);
+  EXPECT_THROW(ParseWaypoint("X, V, N1* 1e39', E1* 0'", point), EPlanError);
+  EXPECT_THROW(ParseWaypoint("X, V, N1* 0', E1* 0', -1e39", point), EPlanError);
 }
 
 }  // namespace

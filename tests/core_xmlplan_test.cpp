@@ -259,7 +259,7 @@ TEST(XmlCoordinate, WorldPositionAltitudeIsReadAsAKeyValueAltitude) {
   }
   TWayPoint point;
   EXPECT_FALSE(ReadWorldPosition("N1* 0'", point));
-  EXPECT_THROW(ReadWorldPosition("N1* 0',E1* 0',1e39", point), EOverflow);
+  EXPECT_THROW(ReadWorldPosition("N1* 0',E1* 0',1e39", point), EPlanError);
 }
 
 // A plan around the given ATCWaypoint entries and head elements.
@@ -455,14 +455,12 @@ TEST(XmlPlan, FailuresSayWhatIsWrong) {
 
   // Numbers too large for a route file fail as in a key=value plan.
   TLineList route;
-  EXPECT_THROW(ConvertPlanBytes(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e39") +
-                                             Entry("BBBB", "Airport", kB)),
-                                route),
-               EOverflow);
-  EXPECT_THROW(ConvertPlanBytes(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e30") +
-                                             Entry("BBBB", "Airport", kB)),
-                                route),
-               EInvalidOp);
+  EXPECT_EQ(Outcome(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e39") +
+                                 Entry("BBBB", "Airport", kB))),
+            "error: number \"1e39\" is out of single-precision range");
+  EXPECT_EQ(Outcome(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e30") +
+                                 Entry("BBBB", "Airport", kB))),
+            "error: altitude 1000000015047466219876688855040 cannot be rounded to a whole number");
   EXPECT_TRUE(route.Empty());
 }
 
