@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/navdata.h"
 #include "core/xmlplan.h"
@@ -25,17 +24,6 @@ void CheckPosition(std::string_view lat, std::string_view lon) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  // The scanner for airports' starts gives what its scalar twin gives; the starts it reads are
-  // line starts of the data.
-  std::vector<std::size_t> fast, plain;
-  FindAirportLineStarts(rest.data(), size, fast);
-  FindAirportLineStartsScalar(rest.data(), size, plain);
-  if (fast != plain) std::abort();
-  TAirportStarts starts;
-  starts.Lines(rest.data(), size, 100, 0);
-  for (const TAirportStarts::TStart& s : starts.Starts)
-    if (s.At < 100 || s.At - 100 >= size || (s.At > 100 && rest[s.At - 101] != '\n'))
-      std::abort();
   TAirportLines airports([](TAirportLines::TAirport& a) {
     if (!std::isfinite(a.Latitude) || !std::isfinite(a.Longitude) || std::fabs(a.Latitude) > 90 ||
         std::fabs(a.Longitude) > 180 || a.Ident.empty())

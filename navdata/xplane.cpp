@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -34,7 +35,8 @@ constexpr std::size_t kMostPoints = 4'000'000;
 // No line of earth_fix.dat or earth_nav.dat is longer: a longer one holds no point, and a point's
 // line is never read beyond this.
 constexpr std::size_t kLongestLine = 4096;
-constexpr std::size_t kChunk = std::size_t{1} << 20;
+// The buffer lines are read through: a line of this size or more is passed over unread.
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
 std::string WithoutSeparator(std::string path) {
   while (path.size() > 1 && IsSystemSeparator(path.back())) path.pop_back();
@@ -65,6 +67,11 @@ class EUnusable : public ENavDataError {
                   "too large to be navigation data" + why);
 }
 
+[[noreturn]] void TooMany(const std::string& path, std::string_view ident) {
+  throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostCandidates) +
+                      " points named " + Shown(ident));
+}
+
 // The failure to read a file that is being handled (a file error, an unusable file), as a plan's
 // message and as the reason alone. Rethrows any other error, such as a lack of memory: that one
 // is nothing the file is to be blamed for.
@@ -81,54 +88,42 @@ TReadFailure ReadFailure() {
   }
 }
 
-// The lines of file from offset begin to end (a line start, or beyond the file's size), in
-// chunks of whole lines read into buffer (kChunk bytes): lines(data, size, offset) sees each line
-// with its '\n' (the last line of the file may have none). A line of kChunk bytes or more is
-// passed over unread: no line of these files is that long.
-template <class TLines>
-void ForEachLines(TDataFile& file, char* buffer, TLines&& lines, std::uint64_t begin = 0,
-                  std::uint64_t end = std::numeric_limits<std::uint64_t>::max()) {
-  constexpr std::size_t kRead = std::size_t{1} << 18;  // a read that stays in the cache
+// Each line of the file from offset begin (a line start) to end, without its '\n', with its
+// offset, to line(text, at) until it returns false; read through buffer (kBuffer bytes) in reads
+// that stay in the cache.
+template <class TLine>
+void ForEachLine(TDataFile& file, char* buffer, TLine&& line, std::uint64_t begin = 0,
+                 std::uint64_t end = std::numeric_limits<std::uint64_t>::max()) {
+  constexpr std::size_t kRead = std::size_t{1} << 18;
   end = std::min(end, file.Size());
   std::uint64_t at = begin;  // the offset of buffer[0]
-  std::size_t kept = 0;
-  bool skipping = false;
+  std::size_t kept = 0;      // the bytes of a line begun in the last read
+  bool skipping = false;     // within a line too long for the buffer
   for (;;) {
-    const std::uint64_t left = end > at + kept ? end - (at + kept) : 0;
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::min(kChunk - kept, kRead), left));
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::min(kRead, kBuffer - kept), end - std::min(end, at + kept)));
     const std::size_t got = want > 0 ? file.ReadAt(at + kept, buffer + kept, want) : 0;
     if (got == 0) {
-      if (kept > 0 && !skipping) lines(buffer, kept, at);
+      if (kept > 0 && !skipping) line(std::string_view(buffer, kept), at);
       return;
     }
-    const std::size_t filled = kept + got;
-    std::size_t from = 0;
-    if (skipping) {
-      const void* found = std::memchr(buffer, '\n', filled);
-      if (!found) {
-        at += filled;
-        kept = 0;
-        continue;
-      }
-      from = static_cast<std::size_t>(static_cast<const char*>(found) - buffer) + 1;
+    const char* start = buffer;
+    const char* const filled = buffer + kept + got;
+    while (const char* lineEnd = static_cast<const char*>(
+               std::memchr(start, '\n', static_cast<std::size_t>(filled - start)))) {
+      const std::string_view text(start, static_cast<std::size_t>(lineEnd - start));
+      if (!skipping && !line(text, at + static_cast<std::uint64_t>(start - buffer))) return;
       skipping = false;
+      start = lineEnd + 1;
     }
-    // The last line end read: the lines before it are whole.
-    std::size_t last = filled;
-    while (last > from && last > kept && buffer[last - 1] != '\n') --last;
-    if (last > from && buffer[last - 1] == '\n') {
-      lines(buffer + from, last - from, at + from);
-      from = last;
-    }
-    kept = filled - from;
-    if (kept == kChunk) {
+    kept = static_cast<std::size_t>(filled - start);
+    at += static_cast<std::uint64_t>(start - buffer);
+    if (skipping || kept == kBuffer) {  // no line end since the long line began
       skipping = true;
-      at += filled;
+      at += kept;
       kept = 0;
     } else {
-      if (from > 0) std::memmove(buffer, buffer + from, kept);
-      at += from;
+      std::memmove(buffer, start, kept);
     }
   }
 }
@@ -166,30 +161,12 @@ THeader ReadHeader(TDataFile& file, const char* name, int lowest, int highest) {
   throw EUnusable(file.Path() + " is not X-Plane's " + name, std::string("not X-Plane's ") + name);
 }
 
-// The entries of index, sorted by keyOf(entry), whose key is key.
-template <class TIndex, class TKeyOf>
-std::pair<typename TIndex::const_iterator, typename TIndex::const_iterator> Keyed(
-    const TIndex& index, std::uint64_t key, TKeyOf keyOf) {
-  const auto first = std::lower_bound(index.begin(), index.end(), key,
-                                      [&](const auto& e, std::uint64_t k) { return keyOf(e) < k; });
-  const auto last = std::upper_bound(first, index.end(), key,
-                                     [&](std::uint64_t k, const auto& e) { return k < keyOf(e); });
-  return {first, last};
-}
-
-// Each line of data[0, size), which lies at offset at of its file, without its '\n', with its
-// offset, to line; until stop is set.
-template <class TLine>
-void SplitLines(const char* data, std::size_t size, std::uint64_t at, TLine&& line,
-                const bool& stop) {
-  const char* const end = data + size;
-  for (const char* p = data; p < end && !stop;) {
-    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* const lineEnd = found ? static_cast<const char*>(found) : end;
-    line(std::string_view(p, static_cast<std::size_t>(lineEnd - p)),
-         at + static_cast<std::uint64_t>(p - data));
-    p = lineEnd + 1;
-  }
+// True while line is one of the first two that are not empty: "I" or "A", then the version line,
+// checked when the file was opened.
+bool InHeader(std::string_view line, int& seen) {
+  if (seen >= 2) return false;
+  if (!FirstField(line).empty()) ++seen;
+  return true;
 }
 
 // The line of the file at offset at, up to its '\n' or the file's end; empty when it is longer
@@ -206,65 +183,58 @@ std::string LineAt(TDataFile& file, std::uint64_t at) {
   return {};
 }
 
-// An index of a file's lines by a key: a hash whose chains run from the line added last, with a
-// table small enough to stay in the cache while it is made.
+// Numbers (line offsets, airports) by the XPlaneKey of an ident: chains through a table of heads
+// that grows with them, so that a chain holds a few numbers. A sorted vector would cost a sort of
+// every point of the file, several times the chains' price.
 class TKeyIndex {
  public:
-  // Room for about count lines without growing the table.
-  void Reserve(std::size_t count) {
-    Entries.reserve(count);
-    while ((std::size_t{4} << Bits) < count) ++Bits;
-  }
-  void Add(std::uint64_t key, std::uint32_t at) {
-    if (Heads.empty()) Heads.assign(std::size_t{1} << Bits, 0);
-    Entries.push_back({key, at, 0});
-    Link(static_cast<std::uint32_t>(Entries.size()));
-    if (Entries.size() > 8 * Heads.size()) {
-      Bits += 2;
+  void Add(std::uint64_t key, std::uint32_t number) {
+    if (Entries.size() >= 4 * Heads.size()) {
+      // Four times the heads, every entry linked again.
+      Bits = Heads.empty() ? 8 : Bits + 2;
       Heads.assign(std::size_t{1} << Bits, 0);
-      for (std::uint32_t i = 1; i <= Entries.size(); ++i) Link(i);
+      for (std::size_t i = 1; i <= Entries.size(); ++i) Link(i);
     }
+    Entries.push_back({key, number, 0});
+    Link(Entries.size());
   }
-  // The offsets of key's lines, in the order added; when there are more than most, most + 1 of
-  // them.
-  std::vector<std::uint32_t> Find(std::uint64_t key, std::size_t most) const {
+  // Drops the entries added after the first count, newest first: each is its chain's head.
+  void Truncate(std::size_t count) {
+    for (; Entries.size() > count; Entries.pop_back())
+      Heads[Bucket(Entries.back().Key)] = Entries.back().Next;
+  }
+  // The numbers of key, in the order added.
+  std::vector<std::uint32_t> Find(std::uint64_t key) const {
     std::vector<std::uint32_t> found;
-    if (Heads.empty()) return found;
-    for (std::uint32_t i = Heads[Bucket(key)]; i != 0 && found.size() <= most;
-         i = Entries[i - 1].Next)
-      if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].At);
+    for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
+      if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].Number);
     std::reverse(found.begin(), found.end());
     return found;
   }
+  std::size_t Size() const { return Entries.size(); }
 
  private:
-  struct Entry {
+  struct TEntry {
     std::uint64_t Key;
-    std::uint32_t At;
-    std::uint32_t Next;  // the entry added before it in its bucket, from 1; 0 for none
+    std::uint32_t Number;
+    std::uint32_t Next;  // the entry added before it in its chain, from 1; 0 for none
   };
   // The top bits of the key times a large odd number: they depend on every byte of the ident.
   std::size_t Bucket(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - Bits));
   }
-  // Entry number (from 1) at the head of its bucket's chain.
-  void Link(std::uint32_t number) {
+  void Link(std::size_t number) {
     std::uint32_t& head = Heads[Bucket(Entries[number - 1].Key)];
     Entries[number - 1].Next = head;
-    head = number;
+    head = static_cast<std::uint32_t>(number);
   }
-  unsigned Bits = 10;
-  std::vector<Entry> Entries;
+  unsigned Bits = 0;
+  std::deque<TEntry> Entries;  // never moved: each page is touched once, when it is filled
   std::vector<std::uint32_t> Heads;
 };
 
-[[noreturn]] void TooMany(const std::string& path, std::string_view ident) {
-  throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostCandidates) +
-                      " points named " + Shown(ident));
-}
-
-// earth_fix.dat or earth_nav.dat: an index of its points' lines by ident, made in one pass; a
-// line is read again, whole, only when its ident is asked for.
+// earth_fix.dat or earth_nav.dat: its points' lines by ident, indexed in one pass the first time
+// one is asked for; a line is read again, whole, only when its ident is asked for.
 struct TPointFile {
   std::string Path;
   bool Navaids = false;
@@ -288,7 +258,7 @@ struct TPointFile {
     std::vector<std::string> lines;
     try {
       Load(buffer);
-      offsets = Index.Find(XPlaneKey(ident), kMostCandidates);
+      offsets = Index.Find(XPlaneKey(ident));
       if (offsets.size() <= kMostCandidates)
         for (const std::uint32_t at : offsets) lines.push_back(LineAt(*File, at));
     } catch (...) {
@@ -316,43 +286,35 @@ struct TPointFile {
  private:
   void Load(char* buffer) {
     if (Read) return;
-    try {
-      if (File->Size() > kLargestPointFile) TooLarge(Path);
-      Index.Reserve(static_cast<std::size_t>(
-          std::min<std::uint64_t>(File->Size() / (Navaids ? 60 : 40), kMostPoints)));
-      int header = 0;
-      bool done = false;
-      std::size_t points = 0;
-      auto line = [&](std::string_view line, std::uint64_t at) {
-        if (header < 2) {  // "I" or "A", then the version line, checked when opened
-          if (!FirstField(line).empty()) ++header;
-          return;
-        }
-        if (line.size() > kLongestLine) return;
-        // Indexed by ident alone.
-        std::string_view fields[8];
-        const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
-        if (count == 1 && fields[0] == "99") {
-          done = true;
-          return;
-        }
-        if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
-                    : count == 3) {
-          if (++points > kMostPoints)
-            TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
-          Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
-        }
-      };
-      ForEachLines(*File, buffer, [&](const char* data, std::size_t size, std::uint64_t at) {
-        SplitLines(data, size, at, line, done);
-      });
-    } catch (...) {
-      Index = TKeyIndex();
-      throw;
-    }
+    if (File->Size() > kLargestPointFile) TooLarge(Path);
+    int header = 0;
+    ForEachLine(*File, buffer, [&](std::string_view line, std::uint64_t at) {
+      if (InHeader(line, header) || line.size() > kLongestLine) return true;
+      // Indexed by ident alone: "lat lon ident ..." or "row lat lon ... ident ...".
+      std::string_view fields[8];
+      const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
+      if (count == 1 && fields[0] == "99") return false;
+      if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
+                  : count == 3) {
+        if (Index.Size() == kMostPoints)
+          TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
+        Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
+      }
+      return true;
+    });
     Read = true;
   }
 };
+
+// Whether an apt.dat line may open an airport (rows 1, 16, 17) or give its ICAO code (row
+// 1302): the first bytes tell, before the line is read as fields.
+bool MayStartAirport(std::string_view line) {
+  const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+  if (first <= 32) return true;
+  if (first != '1') return false;
+  const unsigned char second = line.size() > 1 ? static_cast<unsigned char>(line[1]) : 0;
+  return second <= 32 || second == '3' || second == '6' || second == '7';
+}
 
 class TXPlaneSource : public TNavSource {
  public:
@@ -381,84 +343,68 @@ class TXPlaneSource : public TNavSource {
 
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
     std::vector<TNavCandidate> found;
-    if (kind == TNavKind::Airport) {
-      LoadAirports();
-      // Every airport whose ident or ICAO code is ident's, in the order read, when it is the
-      // first placed airport of its own ident (X-Plane's scenery order).
-      const std::uint64_t key = XPlaneKey(ident);
-      std::vector<std::uint32_t> numbers;
-      for (auto [i, end] = Idents(key); i != end; ++i) numbers.push_back(*i);
-      for (auto [i, end] = Keyed(Starts.Icaos, key, [](const auto& icao) { return icao.second; });
-           i != end; ++i)
-        numbers.push_back(i->first);
-      std::sort(numbers.begin(), numbers.end());
-      numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-      if (numbers.size() > kMostCandidates)
-        TooMany(AptPaths[Starts.Starts[numbers[kMostCandidates]].File], ident);
-      for (const std::uint32_t number : numbers) {
-        const TAirportLines::TAirport* a = Airport(number);
-        if (!a || (!SameTextAscii(a->Ident, ident) && !SameTextAscii(a->Icao, ident))) continue;
-        if (!FirstOfItsIdent(number, a->Ident)) continue;
-        TNavCandidate& c = found.emplace_back();
-        c.Ident = a->Ident;
-        c.Region = a->Region;
-        c.Latitude = a->Latitude;
-        c.Longitude = a->Longitude;
-        c.LatitudeText = a->LatitudeText;
-        c.LongitudeText = a->LongitudeText;
-        c.Elevation = a->Elevation;
-      }
-    } else {
+    if (kind != TNavKind::Airport) {
       (kind == TNavKind::Intersection ? Fixes : Navaids).Find(ident, kind, found, Buffer());
+      return found;
+    }
+    LoadAirports();
+    // Every airport whose ident or ICAO code is ident's, in the order read, when it is the
+    // first placed airport of its own ident (X-Plane's scenery order). An airport may give one
+    // code twice.
+    std::vector<std::uint32_t> numbers = Airports.Find(XPlaneKey(ident));
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() > kMostCandidates)
+      TooMany(AptPaths[Starts[numbers[kMostCandidates]].File], ident);
+    for (const std::uint32_t number : numbers) {
+      const TAirportLines::TAirport* a = Airport(number);
+      if (!a || (!SameTextAscii(a->Ident, ident) && !SameTextAscii(a->Icao, ident))) continue;
+      if (!FirstOfItsIdent(number, a->Ident)) continue;
+      TNavCandidate& c = found.emplace_back();
+      c.Ident = a->Ident;
+      c.Region = a->Region;
+      c.Latitude = a->Latitude;
+      c.Longitude = a->Longitude;
+      c.LatitudeText = a->LatitudeText;
+      c.LongitudeText = a->LongitudeText;
+      c.Elevation = a->Elevation;
     }
     return found;
   }
 
  private:
+  // Where an airport starts: its line's offset in its file (files are below 4 GB).
+  struct TStart {
+    std::uint32_t File, At;
+  };
+
   // One buffer for reading every file, allocated once.
   char* Buffer() {
-    if (!Chunk) Chunk.reset(new char[kChunk]);
+    if (!Chunk) Chunk.reset(new char[kBuffer]);
     return Chunk.get();
   }
 
-  // The numbers of the airports whose ident has key's, ascending.
-  std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>::const_iterator>
-  Idents(std::uint64_t key) const {
-    return Keyed(IdentIndex, key,
-                 [this](std::uint32_t number) { return Starts.Starts[number].Ident; });
-  }
-
-  // Each apt.dat once, for where its airports start and their ICAO codes; an airport's lines are
-  // read again, and whole, only when its ident or code is asked for. In an installation a file
-  // that cannot be read is skipped, else it fails this look-up and every later one.
+  // Each apt.dat once, for where its airports start and their idents and ICAO codes; an
+  // airport's lines are read again, and whole, only when its ident or code is asked for. In an
+  // installation a file that cannot be read is skipped, else it fails this look-up and every
+  // later one.
   void LoadAirports() {
     if (!AirportsFailure.empty()) throw ENavDataError(AirportsFailure);
     if (AirportsRead) return;
     try {
       for (std::uint32_t file = 0; file < AptPaths.size(); ++file) {
-        const std::size_t starts = Starts.Starts.size(), icaos = Starts.Icaos.size();
+        const std::size_t starts = Starts.size(), keys = Airports.Size();
         try {
           IndexAirports(file);
         } catch (...) {
-          Starts.Starts.resize(starts);
-          Starts.Icaos.resize(icaos);
+          Starts.resize(starts);
+          Airports.Truncate(keys);
           if (Root.empty()) throw;
           Skips.push_back(Relative(AptPaths[file]) + ": " + ReadFailure().Reason);
         }
       }
-      IdentIndex.reserve(Starts.Starts.size());
-      for (std::uint32_t i = 0; i < Starts.Starts.size(); ++i)
-        if (Starts.Starts[i].Ident != 0) IdentIndex.push_back(i);
-      std::sort(IdentIndex.begin(), IdentIndex.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::uint64_t x = Starts.Starts[a].Ident, y = Starts.Starts[b].Ident;
-        return x < y || (x == y && a < b);
-      });
-      std::sort(Starts.Icaos.begin(), Starts.Icaos.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second || (a.second == b.second && a.first < b.first);
-      });
     } catch (...) {
-      Starts = TAirportStarts();
-      IdentIndex = {};
+      Starts = {};
+      Airports = TKeyIndex();
       Skips.resize(OpenSkips);
       AirportsFailure = ReadFailure().Message;
       throw ENavDataError(AirportsFailure);
@@ -466,30 +412,33 @@ class TXPlaneSource : public TNavSource {
     AirportsRead = true;
   }
 
+  // The airports of one apt.dat; a start without ident at its end, where its last airport ends.
   void IndexAirports(std::uint32_t file) {
     const std::string& path = AptPaths[file];
     TDataFile data(path);
     if (data.Size() > kLargestFile) TooLarge(path);
     ReadHeader(data, "apt.dat", 1000, 1299);
     int header = 0;
-    // The first two lines that are not empty are the header.
-    auto lines = [&](const char* text, std::size_t size, std::uint64_t at) {
-      while (header < 2 && size > 0) {
-        const void* end = std::memchr(text, '\n', size);
-        const std::size_t length =
-            end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : size;
-        if (!FirstField(std::string_view(text, length)).empty()) ++header;
-        const std::size_t next = end ? length + 1 : size;
-        text += next;
-        size -= next;
-        at += next;
+    std::uint64_t ident = 0;  // the key of the airport started last in this file, 0 for none
+    ForEachLine(data, Buffer(), [&](std::string_view line, std::uint64_t at) {
+      if (InHeader(line, header) || !MayStartAirport(line)) return true;
+      const std::string_view row = XPlaneRow(line);
+      std::string_view f[5];
+      if (row == "1" || row == "16" || row == "17") {
+        // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
+        if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return true;
+        if (Starts.size() == kMostPoints)
+          TooLarge(path, " (over " + std::to_string(kMostPoints) + " airports in all)");
+        ident = XPlaneKey(f[4]);
+        Airports.Add(ident, static_cast<std::uint32_t>(Starts.size()));
+        Starts.push_back({file, static_cast<std::uint32_t>(at)});
+      } else if (row == "1302" && ident != 0 && SplitXPlaneFields(line, f, 3) == 3 &&
+                 f[1] == "icao_code" && f[2].size() <= 40 && XPlaneKey(f[2]) != ident) {
+        Airports.Add(XPlaneKey(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
       }
-      if (size > 0) Starts.Lines(text, size, at, file);
-      if (Starts.Starts.size() > kMostPoints)
-        TooLarge(path, " (over " + std::to_string(kMostPoints) + " airports in all)");
-    };
-    ForEachLines(data, Buffer(), lines);
-    Starts.Starts.push_back({static_cast<std::uint32_t>(data.Size()), file, 0});
+      return true;
+    });
+    Starts.push_back({file, static_cast<std::uint32_t>(data.Size())});
   }
 
   // The airport that starts at Starts[number], read from its lines once; null when they give
@@ -497,7 +446,7 @@ class TXPlaneSource : public TNavSource {
   const TAirportLines::TAirport* Airport(std::uint32_t number) {
     const auto known = Parsed.find(number);
     if (known != Parsed.end()) return known->second ? &*known->second : nullptr;
-    const TAirportStarts::TStart& start = Starts.Starts[number];
+    const TStart start = Starts[number];
     std::string& failure = AptFailures[start.File];
     if (!failure.empty()) throw ENavDataError(failure);
     std::optional<TAirportLines::TAirport> airport;
@@ -506,16 +455,13 @@ class TXPlaneSource : public TNavSource {
     });
     try {
       TDataFile data(AptPaths[start.File]);
-      ForEachLines(
+      ForEachLine(
           data, Buffer(),
-          [&](const char* text, std::size_t size, std::uint64_t) {
-            for (std::string_view rest(text, size); !rest.empty();) {
-              std::string_view line;
-              CutToken(rest, '\n', line);
-              lines.Line(line);
-            }
+          [&](std::string_view line, std::uint64_t) {
+            lines.Line(line);
+            return true;
           },
-          start.At, Starts.Starts[number + 1].At);
+          start.At, Starts[number + 1].At);
     } catch (...) {
       failure = ReadFailure().Message;
       throw ENavDataError(failure);
@@ -527,8 +473,9 @@ class TXPlaneSource : public TNavSource {
 
   // True when no airport read before Starts[number] and placed has the same ident.
   bool FirstOfItsIdent(std::uint32_t number, std::string_view ident) {
-    for (auto [i, end] = Idents(XPlaneKey(ident)); i != end && *i < number; ++i) {
-      const TAirportLines::TAirport* a = Airport(*i);
+    for (const std::uint32_t earlier : Airports.Find(XPlaneKey(ident))) {
+      if (earlier >= number) break;
+      const TAirportLines::TAirport* a = Airport(earlier);
       if (a && SameTextAscii(a->Ident, ident)) return false;
     }
     return true;
@@ -549,8 +496,8 @@ class TXPlaneSource : public TNavSource {
   std::size_t OpenSkips = Skips.size();  // those of the opening
   bool AirportsRead = false;
   std::string AirportsFailure;  // why the airports cannot be read: every later look-up fails
-  TAirportStarts Starts;
-  std::vector<std::uint32_t> IdentIndex;  // the numbers of starts with an ident, by its key
+  std::deque<TStart> Starts;    // in the order read; each file's end among them
+  TKeyIndex Airports;           // numbers of Starts by ident and by ICAO code
   std::unordered_map<std::uint32_t, std::optional<TAirportLines::TAirport>> Parsed;
 };
 
@@ -572,22 +519,23 @@ std::vector<std::string> InstallationAirports(const std::string& root,
     try {
       TDataFile file(root + packs);
       if (file.Size() > kLargestPackList) TooLarge(root + packs);
-      const std::unique_ptr<char[]> buffer(new char[kChunk]);
-      const bool never = false;
-      auto line = [&](std::string_view line, std::uint64_t) {
+      const std::unique_ptr<char[]> buffer(new char[kBuffer]);
+      // "SCENERY_PACK Custom Scenery/KSEA Demo Area/"
+      ForEachLine(file, buffer.get(), [&](std::string_view line, std::uint64_t) {
         line = TrimView(line);
         constexpr std::string_view kPack = "SCENERY_PACK ";
-        if (line.substr(0, kPack.size()) != kPack) return;
+        if (line.substr(0, kPack.size()) != kPack) return true;
         std::string pack = Trim(line.substr(kPack.size()));
-        if (pack.empty() || pack.size() > 1000) return;
-        if (pack == "*GLOBAL_AIRPORTS*") return add(global12);
+        if (pack.empty() || pack.size() > 1000) return true;
+        if (pack == "*GLOBAL_AIRPORTS*") {
+          add(global12);
+          return true;
+        }
         if (pack.back() != '/') pack += '/';
         // Packs are named from the installation's folder, or by a full path.
         const bool absolute = pack[0] == '/' || (pack.size() > 2 && pack[1] == ':');
         add((absolute ? Native(pack) : root + Native(pack)) + Native("Earth nav data/apt.dat"));
-      };
-      ForEachLines(file, buffer.get(), [&](const char* data, std::size_t size, std::uint64_t at) {
-        SplitLines(data, size, at, line, never);
+        return true;
       });
     } catch (...) {
       const std::string reason = ReadFailure().Reason;

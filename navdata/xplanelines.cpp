@@ -1,12 +1,8 @@
 // The lines of X-Plane's navigation data files, read as untrusted text.
 #include "navdata/xplanelines.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/text.h"
 
@@ -14,32 +10,14 @@ namespace skarvel {
 
 namespace {
 
-// Fields are separated by one or more blanks or tabs; any other byte below 33 counts as one too.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace
-
-std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
-  std::size_t count = 0, at = 0;
-  const std::size_t size = line.size();
-  while (count < max) {
-    while (at < size && IsBlank(line[at])) ++at;
-    if (at == size) break;
-    const std::size_t start = at;
-    while (at < size && !IsBlank(line[at])) ++at;
-    fields[count++] = line.substr(start, at - start);
-  }
-  return count;
-}
-
-namespace {
+bool SeparatesFields(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // The last field of line, or empty.
 std::string_view LastField(std::string_view line) {
   std::size_t end = line.size();
-  while (end > 0 && IsBlank(line[end - 1])) --end;
+  while (end > 0 && SeparatesFields(line[end - 1])) --end;
   std::size_t start = end;
-  while (start > 0 && !IsBlank(line[start - 1])) --start;
+  while (start > 0 && !SeparatesFields(line[start - 1])) --start;
   return line.substr(start, end - start);
 }
 
@@ -47,28 +25,29 @@ std::string_view AirportOf(std::string_view field) {
   return field == "ENRT" ? std::string_view() : field;
 }
 
-// A decimal number as apt.dat writes elevations: sign, digits, optional fraction; 0 otherwise.
-double ReadDecimal(std::string_view text) {
-  std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  const std::size_t digits = at;
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  if (at == digits || text.size() - digits > 40) return 0;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-  }
-  if (at != text.size()) return 0;
-  return static_cast<double>(ReadNumber(text));
-}
-
 }  // namespace
+
+std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, std::size_t max) {
+  std::size_t count = 0, at = 0;
+  const std::size_t size = line.size();
+  while (count < max) {
+    while (at < size && SeparatesFields(line[at])) ++at;
+    if (at == size) break;
+    const std::size_t start = at;
+    while (at < size && !SeparatesFields(line[at])) ++at;
+    fields[count++] = line.substr(start, at - start);
+  }
+  return count;
+}
 
 std::string_view FirstField(std::string_view line) {
   std::string_view field;
   return SplitXPlaneFields(line, &field, 1) == 1 ? field : std::string_view();
 }
 
-bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
+bool ReadXPlaneNumber(std::string_view text, double& value) {
+  // Far more digits than any position or elevation needs are none: they would only cost time.
+  if (text.size() > 40) return false;
   std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
   const std::size_t whole = at;
   while (at < text.size() && IsDigit(text[at])) ++at;
@@ -78,28 +57,31 @@ bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
     while (at < text.size() && IsDigit(text[at])) ++at;
     if (at == fraction) return false;
   }
-  // Far more digits than any position needs are no position: they would only cost time.
-  if (at != text.size() || text.size() > 40) return false;
-  // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
-  unsigned degrees = 0;
-  std::size_t i = whole;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    degrees = degrees * 10 + static_cast<unsigned>(text[i] - '0');
-    if (degrees > 180) return false;
-  }
-  const unsigned limit = latitude ? 90 : 180;
-  if (degrees > limit) return false;
-  if (degrees == limit && text.find_first_not_of("0", i + 1) != std::string_view::npos &&
-      i < text.size())
-    return false;
+  if (at != text.size()) return false;
   value = static_cast<double>(ReadNumber(text));
   return true;
 }
 
+bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
+  double number;
+  if (!ReadXPlaneNumber(text, number)) return false;
+  // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
+  const std::size_t point = std::min(text.find('.'), text.size());
+  unsigned degrees = 0;
+  for (std::size_t i = IsDigit(text[0]) ? 0 : 1; i < point; ++i) {
+    degrees = degrees * 10 + static_cast<unsigned>(text[i] - '0');
+    if (degrees > 180) return false;
+  }
+  const unsigned limit = latitude ? 90 : 180;
+  if (degrees > limit ||
+      (degrees == limit && text.find_first_not_of('0', point + 1) != std::string_view::npos))
+    return false;
+  value = number;
+  return true;
+}
+
 bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle) {
-  std::string_view fields[2];
-  if (SplitXPlaneFields(line, fields, 2) < 1) return false;
-  const std::string_view number = fields[0];
+  const std::string_view number = FirstField(line);
   if (number.empty() || number.size() > 6) return false;
   version = 0;
   for (char c : number) {
@@ -152,100 +134,11 @@ std::uint64_t XPlaneKey(std::string_view ident) {
 
 std::string_view XPlaneRow(std::string_view line) {
   std::size_t at = 0;
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  while (at < line.size() && SeparatesFields(line[at])) ++at;
   const std::size_t start = at;
   while (at < line.size() && at - start < 5 && IsDigit(line[at])) ++at;
-  if (at == start || at - start > 4 || (at < line.size() && !IsBlank(line[at]))) return {};
+  if (at == start || at - start > 4 || (at < line.size() && !SeparatesFields(line[at]))) return {};
   return line.substr(start, at - start);
-}
-
-namespace {
-
-// Whether the line at data[at] (at below size) may be a row 1, 16, 17 or 1302.
-bool MayBeAirportLine(const char* data, std::size_t size, std::size_t at) {
-  const unsigned char first = static_cast<unsigned char>(data[at]);
-  if (first <= 32) return true;
-  if (first != '1') return false;
-  if (at + 1 == size) return true;
-  const unsigned char second = static_cast<unsigned char>(data[at + 1]);
-  return second <= 32 || second == '3' || second == '6' || second == '7';
-}
-
-// The line starts after the line ends at data[from, size - 1), as the scalar twin finds them.
-void FindScalar(const char* data, std::size_t size, std::size_t from,
-                std::vector<std::size_t>& starts) {
-  while (from + 1 < size) {
-    const void* end = std::memchr(data + from, '\n', size - 1 - from);
-    if (!end) return;
-    from = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
-    if (MayBeAirportLine(data, size, from)) starts.push_back(from);
-  }
-}
-
-}  // namespace
-
-void FindAirportLineStartsScalar(const char* data, std::size_t size,
-                                 std::vector<std::size_t>& starts) {
-  starts.clear();
-  if (size == 0) return;
-  if (MayBeAirportLine(data, size, 0)) starts.push_back(0);
-  FindScalar(data, size, 0, starts);
-}
-
-void FindAirportLineStarts(const char* data, std::size_t size, std::vector<std::size_t>& starts) {
-#if defined(__SSE2__)
-  starts.clear();
-  if (size == 0) return;
-  if (MayBeAirportLine(data, size, 0)) starts.push_back(0);
-  // Each step looks at the line ends of data[i, i + 16) and the two bytes after each.
-  const __m128i newline = _mm_set1_epi8('\n'), one = _mm_set1_epi8('1');
-  const __m128i blank = _mm_set1_epi8(32), three = _mm_set1_epi8('3');
-  const __m128i six = _mm_set1_epi8('6'), seven = _mm_set1_epi8('7');
-  std::size_t i = 0;
-  for (; i + 18 <= size; i += 16) {
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 2));
-    const __m128i ends = _mm_cmpeq_epi8(v0, newline);
-    // A byte up to 32: the unsigned maximum with 32 is 32.
-    const __m128i low1 = _mm_cmpeq_epi8(_mm_max_epu8(v1, blank), blank);
-    const __m128i low2 = _mm_cmpeq_epi8(_mm_max_epu8(v2, blank), blank);
-    const __m128i second =
-        _mm_or_si128(_mm_or_si128(low2, _mm_cmpeq_epi8(v2, three)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v2, six), _mm_cmpeq_epi8(v2, seven)));
-    const __m128i may = _mm_or_si128(low1, _mm_and_si128(_mm_cmpeq_epi8(v1, one), second));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, may)));
-    while (mask != 0) {
-      starts.push_back(i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1);
-      mask &= mask - 1;
-    }
-  }
-  FindScalar(data, size, i, starts);  // the line ends of the last 17 bytes at most
-#else
-  FindAirportLineStartsScalar(data, size, starts);
-#endif
-}
-
-void TAirportStarts::Lines(const char* data, std::size_t size, std::uint64_t at,
-                           std::uint32_t file) {
-  FindAirportLineStarts(data, size, Found);
-  std::string_view f[5];
-  for (const std::size_t start : Found) {
-    const void* end = std::memchr(data + start, '\n', size - start);
-    const std::size_t length =
-        end ? static_cast<std::size_t>(static_cast<const char*>(end) - (data + start))
-            : size - start;
-    const std::string_view line(data + start, length);
-    const std::string_view row = XPlaneRow(line);
-    if (row == "1" || row == "16" || row == "17") {
-      // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-      if (SplitXPlaneFields(line, f, 5) == 5 && f[4].size() <= 16)
-        Starts.push_back({static_cast<std::uint32_t>(at + start), file, XPlaneKey(f[4])});
-    } else if (row == "1302" && !Starts.empty() && Starts.back().Ident != 0 &&
-               SplitXPlaneFields(line, f, 3) == 3 && f[1] == "icao_code" && f[2].size() <= 40) {
-      Icaos.emplace_back(static_cast<std::uint32_t>(Starts.size() - 1), XPlaneKey(f[2]));
-    }
-  }
 }
 
 void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, int priority) {
@@ -261,6 +154,8 @@ void TAirportLines::Runway(double lat1, double lon1, double lat2, double lon2, i
   RunwayLon = lon;
 }
 
+// "1 759 0 0 KDPA Dupage", "1302 datum_lat 41.907777778",
+// "100 30.48 1 0 0.25 1 2 1 02L 41.894 -88.253 0 0 2 0 0 0 20R 41.919 -88.242 0 0 2 0 0 0".
 void TAirportLines::Line(std::string_view line) {
   // Most lines of an apt.dat draw taxiways and pavement: their row code alone sends them away.
   const std::string_view row = XPlaneRow(line);
@@ -271,7 +166,7 @@ void TAirportLines::Line(std::string_view line) {
     if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return;
     Open = true;
     Current.Ident.assign(f[4]);
-    Current.Elevation = ReadDecimal(f[1]);
+    if (!ReadXPlaneNumber(f[1], Current.Elevation)) Current.Elevation = 0;
     return;
   }
   if (!Open) return;

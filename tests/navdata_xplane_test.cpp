@@ -125,57 +125,13 @@ std::vector<std::string> Found(TNavSource& source, const char* ident, TNavKind k
 
 using Lines = std::vector<std::string>;
 
-// The line starts FindAirportLineStarts must give, byte by byte.
-std::vector<std::size_t> MayStartAirports(const std::string& data) {
-  std::vector<std::size_t> starts;
-  for (std::size_t q = 0; q < data.size(); ++q) {
-    if (q > 0 && data[q - 1] != '\n') continue;
-    const unsigned char first = data[q];
-    const unsigned char second = q + 1 < data.size() ? data[q + 1] : 0;
-    if (first <= 32 ||
-        (first == '1' && (second <= 32 || second == '3' || second == '6' || second == '7')))
-      starts.push_back(q);
-  }
-  return starts;
-}
-
-TEST(XPlaneLines, AirportLineStartsOfBothScannersAtEveryPlaceOfA16ByteStep) {
-  std::vector<std::string> cases = {
-      "",     "1",          "\n",
-      "\n\n", "1 ",         "\n1",
-      "\n16", "\n1302 x\n", "99\r\n1\r\n \t17 a\r\n\r\n110 x\n120\n16\n"};
-  // Each pattern at each offset around the ends of 16-byte steps and of the data.
-  for (const char* pattern : {"\n1 ", "\n16", "\n17", "\n13", "\n\t", "\n\r", "\n10", "\n1"}) {
-    for (std::size_t at = 0; at < 40; ++at) {
-      std::string data(at, 'x');
-      cases.push_back(data + pattern);
-      cases.push_back(data + pattern + std::string(40 - at, 'y'));
-    }
-  }
-  std::mt19937 random(7);
-  const char bytes[] = "\n\n\n1111367 \t\rx0\x01\xff";
-  for (int i = 0; i < 2000; ++i) {
-    std::string data(random() % 300, ' ');
-    for (char& c : data) c = bytes[random() % (sizeof bytes - 1)];
-    cases.push_back(data);
-  }
-  std::vector<std::size_t> fast, plain;
-  for (const std::string& data : cases) {
-    FindAirportLineStarts(data.data(), data.size(), fast);
-    FindAirportLineStartsScalar(data.data(), data.size(), plain);
-    const std::vector<std::size_t> expected = MayStartAirports(data);
-    ASSERT_EQ(fast, expected) << data;
-    ASSERT_EQ(plain, expected) << data;
-  }
-}
-
 // A random apt.dat of few idents: airports of rows 1, 16 and 17 with and without positions,
-// ICAO codes (some another airport's ident), "99", lines that open no airport, leading blanks,
-// CR LF, lines of other rows.
+// ICAO codes (some another airport's ident), "99", lines that open no airport, leading blanks and
+// control bytes, CR LF, lines of other rows.
 std::string RandomAirports(std::mt19937& random, bool header) {
   const char* idents[] = {"KAAA", "kaaa", "KBBB", "KAAAX", "KAAAXYZ1", "KAAAXYZ12", "E1", "E2"};
   auto pick = [&](auto& list) { return list[random() % (sizeof list / sizeof list[0])]; };
-  const char* starts[] = {"1", "16", "17", " 1", "\t16", "01", "1x"};
+  const char* starts[] = {"1", "16", "17", " 1", "\t16", "\x01\r17", "01", "1x", "13", "110"};
   const char* ends[] = {"\n", "\r\n"};
   std::string text = header ? "I\n\n1200 Version\n" : "";
   for (int a = 0, n = 1 + static_cast<int>(random() % 12); a < n; ++a) {
@@ -185,7 +141,8 @@ std::string RandomAirports(std::mt19937& random, bool header) {
     for (int l = 0, m = static_cast<int>(random() % 6); l < m; ++l) {
       switch (random() % 8) {
         case 0:
-          text += std::string("1302 icao_code ") + pick(idents) + end;
+          text +=
+              std::string(random() % 2 ? "1302" : "\x1f 1302") + " icao_code " + pick(idents) + end;
           break;
         case 1:
           text += "1302 datum_lat " + std::to_string(random() % 80) + ".5" + end;
