@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -85,6 +84,19 @@ TReadFailure ReadFailure() {
     return {e.what(), e.Reason()};
   } catch (const EUnusable& e) {
     return {e.what(), e.Reason()};
+  }
+}
+
+// Runs read, which reads a file. Its failure (see ReadFailure) is kept in failure and fails this
+// call and every later one with the same message: nothing is ever answered from part of a file.
+template <class TRead>
+void Remembered(std::string& failure, TRead&& read) {
+  if (!failure.empty()) throw ENavDataError(failure);
+  try {
+    read();
+  } catch (...) {
+    failure = ReadFailure().Message;
+    throw ENavDataError(failure);
   }
 }
 
@@ -169,20 +181,6 @@ bool InHeader(std::string_view line, int& seen) {
   return true;
 }
 
-// The line of the file at offset at, up to its '\n' or the file's end; empty when it is longer
-// than kLongestLine.
-std::string LineAt(TDataFile& file, std::uint64_t at) {
-  std::string line;
-  char part[256];
-  while (line.size() <= kLongestLine) {
-    const std::size_t got = file.ReadAt(at + line.size(), part, sizeof part);
-    const void* end = std::memchr(part, '\n', got);
-    line.append(part, end ? static_cast<std::size_t>(static_cast<const char*>(end) - part) : got);
-    if (end || got == 0) return line.size() <= kLongestLine ? line : std::string();
-  }
-  return {};
-}
-
 // Numbers (line offsets, airports) by the XPlaneKey of an ident: chains through a table of heads
 // that grows with them, so that a chain holds a few numbers. A sorted vector would cost a sort of
 // every point of the file, several times the chains' price.
@@ -253,21 +251,22 @@ struct TPointFile {
   void Find(std::string_view ident, TNavKind kind, std::vector<TNavCandidate>& found,
             char* buffer) {
     if (!File) return;
-    if (!Failure.empty()) throw ENavDataError(Failure);
-    std::vector<std::uint32_t> offsets;
     std::vector<std::string> lines;
-    try {
-      Load(buffer);
-      offsets = Index.Find(XPlaneKey(ident));
-      if (offsets.size() <= kMostCandidates)
-        for (const std::uint32_t at : offsets) lines.push_back(LineAt(*File, at));
-    } catch (...) {
-      // Never half an index, nor an answer from part of the file.
-      Failure = ReadFailure().Message;
-      Index = TKeyIndex();
-      throw ENavDataError(Failure);
-    }
-    if (offsets.size() > kMostCandidates) TooMany(Path, ident);
+    Remembered(Failure, [&] {
+      if (!Read) Load(buffer);
+      const std::vector<std::uint32_t> offsets = Index.Find(XPlaneKey(ident));
+      if (offsets.size() > kMostCandidates) TooMany(Path, ident);
+      // Each line again, whole when it holds a point.
+      for (const std::uint32_t at : offsets) {
+        ForEachLine(
+            *File, buffer,
+            [&](std::string_view line, std::uint64_t) {
+              lines.emplace_back(line.size() <= kLongestLine ? line : std::string_view());
+              return false;
+            },
+            at, at + kLongestLine + 1);
+      }
+    });
     TXPlanePoint point;
     for (const std::string& line : lines) {
       if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) continue;
@@ -284,9 +283,10 @@ struct TPointFile {
   }
 
  private:
+  // Never half an index: it is kept once the whole file is read.
   void Load(char* buffer) {
-    if (Read) return;
     if (File->Size() > kLargestPointFile) TooLarge(Path);
+    TKeyIndex index;
     int header = 0;
     ForEachLine(*File, buffer, [&](std::string_view line, std::uint64_t at) {
       if (InHeader(line, header) || line.size() > kLongestLine) return true;
@@ -296,12 +296,13 @@ struct TPointFile {
       if (count == 1 && fields[0] == "99") return false;
       if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
                   : count == 3) {
-        if (Index.Size() == kMostPoints)
+        if (index.Size() == kMostPoints)
           TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
-        Index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
+        index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
       }
       return true;
     });
+    Index = std::move(index);
     Read = true;
   }
 };
@@ -318,17 +319,13 @@ bool MayStartAirport(std::string_view line) {
 
 class TXPlaneSource : public TNavSource {
  public:
-  // root: the installation's folder, where an apt.dat that cannot be read is skipped; empty for
-  // a folder that holds the files itself. skipped: what opening left unread.
-  TXPlaneSource(std::string label, TPointFile fixes, TPointFile navaids, std::string root,
-                std::vector<std::string> aptPaths, std::vector<std::string> skipped)
-      : Label(std::move(label)),
-        Fixes(std::move(fixes)),
-        Navaids(std::move(navaids)),
-        Root(std::move(root)),
-        AptPaths(std::move(aptPaths)),
-        AptFailures(AptPaths.size()),
-        Skips(std::move(skipped)) {}
+  std::string Label;
+  TPointFile Fixes, Navaids;
+  // The installation's folder, where an apt.dat that cannot be read is skipped; empty for a
+  // folder that holds the files itself.
+  std::string Root;
+  std::vector<std::string> AptPaths;
+  std::vector<std::string> Skips;  // "PATH: REASON" of each file left unread
 
   std::string Name() const override { return Label; }
 
@@ -356,17 +353,10 @@ class TXPlaneSource : public TNavSource {
     if (numbers.size() > kMostCandidates)
       TooMany(AptPaths[Starts[numbers[kMostCandidates]].File], ident);
     for (const std::uint32_t number : numbers) {
-      const TAirportLines::TAirport* a = Airport(number);
-      if (!a || (!SameTextAscii(a->Ident, ident) && !SameTextAscii(a->Icao, ident))) continue;
-      if (!FirstOfItsIdent(number, a->Ident)) continue;
-      TNavCandidate& c = found.emplace_back();
-      c.Ident = a->Ident;
-      c.Region = a->Region;
-      c.Latitude = a->Latitude;
-      c.Longitude = a->Longitude;
-      c.LatitudeText = a->LatitudeText;
-      c.LongitudeText = a->LongitudeText;
-      c.Elevation = a->Elevation;
+      const TAirportLines::TAirport& a = Airport(number);
+      if ((SameTextAscii(a.Ident, ident) || SameTextAscii(a.Icao, ident)) &&
+          FirstOfItsIdent(number, a.Ident))
+        found.push_back(a);
     }
     return found;
   }
@@ -388,9 +378,13 @@ class TXPlaneSource : public TNavSource {
   // installation a file that cannot be read is skipped, else it fails this look-up and every
   // later one.
   void LoadAirports() {
-    if (!AirportsFailure.empty()) throw ENavDataError(AirportsFailure);
-    if (AirportsRead) return;
-    try {
+    Remembered(AirportsFailure, [&] {
+      if (AirportsRead) return;
+      // Afresh, should an earlier reading have run out of memory.
+      Starts.clear();
+      Airports = TKeyIndex();
+      AptFailures.assign(AptPaths.size(), "");
+      std::vector<std::string> skips;
       for (std::uint32_t file = 0; file < AptPaths.size(); ++file) {
         const std::size_t starts = Starts.size(), keys = Airports.Size();
         try {
@@ -399,17 +393,12 @@ class TXPlaneSource : public TNavSource {
           Starts.resize(starts);
           Airports.Truncate(keys);
           if (Root.empty()) throw;
-          Skips.push_back(Relative(AptPaths[file]) + ": " + ReadFailure().Reason);
+          skips.push_back(Relative(AptPaths[file]) + ": " + ReadFailure().Reason);
         }
       }
-    } catch (...) {
-      Starts = {};
-      Airports = TKeyIndex();
-      Skips.resize(OpenSkips);
-      AirportsFailure = ReadFailure().Message;
-      throw ENavDataError(AirportsFailure);
-    }
-    AirportsRead = true;
+      Skips.insert(Skips.end(), skips.begin(), skips.end());
+      AirportsRead = true;
+    });
   }
 
   // The airports of one apt.dat; a start without ident at its end, where its last airport ends.
@@ -441,19 +430,17 @@ class TXPlaneSource : public TNavSource {
     Starts.push_back({file, static_cast<std::uint32_t>(data.Size())});
   }
 
-  // The airport that starts at Starts[number], read from its lines once; null when they give
-  // none (no ident, no position).
-  const TAirportLines::TAirport* Airport(std::uint32_t number) {
+  // The airport that starts at Starts[number], read from its lines once; without ident when
+  // they give none (no ident, no position).
+  const TAirportLines::TAirport& Airport(std::uint32_t number) {
     const auto known = Parsed.find(number);
-    if (known != Parsed.end()) return known->second ? &*known->second : nullptr;
+    if (known != Parsed.end()) return known->second;
     const TStart start = Starts[number];
-    std::string& failure = AptFailures[start.File];
-    if (!failure.empty()) throw ENavDataError(failure);
-    std::optional<TAirportLines::TAirport> airport;
+    TAirportLines::TAirport airport;
     TAirportLines lines([&](TAirportLines::TAirport& a) {
-      if (!airport) airport = std::move(a);
+      if (airport.Ident.empty()) airport = std::move(a);
     });
-    try {
+    Remembered(AptFailures[start.File], [&] {
       TDataFile data(AptPaths[start.File]);
       ForEachLine(
           data, Buffer(),
@@ -462,21 +449,16 @@ class TXPlaneSource : public TNavSource {
             return true;
           },
           start.At, Starts[number + 1].At);
-    } catch (...) {
-      failure = ReadFailure().Message;
-      throw ENavDataError(failure);
-    }
+    });
     lines.Finish();
-    std::optional<TAirportLines::TAirport>& parsed = Parsed[number] = std::move(airport);
-    return parsed ? &*parsed : nullptr;
+    return Parsed[number] = std::move(airport);
   }
 
   // True when no airport read before Starts[number] and placed has the same ident.
   bool FirstOfItsIdent(std::uint32_t number, std::string_view ident) {
     for (const std::uint32_t earlier : Airports.Find(XPlaneKey(ident))) {
       if (earlier >= number) break;
-      const TAirportLines::TAirport* a = Airport(earlier);
-      if (a && SameTextAscii(a->Ident, ident)) return false;
+      if (SameTextAscii(Airport(earlier).Ident, ident)) return false;
     }
     return true;
   }
@@ -486,19 +468,13 @@ class TXPlaneSource : public TNavSource {
     return path.compare(0, Root.size(), Root) == 0 ? path.substr(Root.size()) : path;
   }
 
-  std::string Label;
   std::unique_ptr<char[]> Chunk;
-  TPointFile Fixes, Navaids;
-  std::string Root;
-  std::vector<std::string> AptPaths;
   std::vector<std::string> AptFailures;  // why an apt.dat could not be read again, by file
-  std::vector<std::string> Skips;        // "PATH: REASON" of each file left unread
-  std::size_t OpenSkips = Skips.size();  // those of the opening
   bool AirportsRead = false;
   std::string AirportsFailure;  // why the airports cannot be read: every later look-up fails
   std::deque<TStart> Starts;    // in the order read; each file's end among them
   TKeyIndex Airports;           // numbers of Starts by ident and by ICAO code
-  std::unordered_map<std::uint32_t, std::optional<TAirportLines::TAirport>> Parsed;
+  std::unordered_map<std::uint32_t, TAirportLines::TAirport> Parsed;
 };
 
 bool HasFile(const std::string& folder, const char* name) { return FileExists(folder + name); }
@@ -561,43 +537,41 @@ bool IsXPlaneFolder(const std::string& folder) {
 
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
   const std::string root = WithFinalSeparator(folder);
-  std::string data, installation;
-  std::vector<std::string> airports, skipped;
+  auto source = std::make_unique<TXPlaneSource>();
+  std::string data;
   const std::string custom = root + Native("Custom Data/");
   const std::string standard = root + Native("Resources/default data/");
   if (HasFile(custom, "earth_fix.dat") && HasFile(custom, "earth_nav.dat") &&
       HasFile(custom, "earth_awy.dat")) {
     data = custom;
-    installation = root;
+    source->Root = root;
   } else if (HasFile(standard, "earth_fix.dat")) {
     data = standard;
-    installation = root;
+    source->Root = root;
   } else if (HasFile(root, "earth_fix.dat") || HasFile(root, "earth_nav.dat") ||
              HasFile(root, "apt.dat")) {
     data = root;
-    if (HasFile(root, "apt.dat")) airports.push_back(root + "apt.dat");
+    if (HasFile(root, "apt.dat")) source->AptPaths.push_back(root + "apt.dat");
   } else {
     throw ENavDataError(
         WithoutSeparator(folder) +
         " holds no X-Plane navigation data (earth_fix.dat, earth_nav.dat, apt.dat)");
   }
-  if (!installation.empty()) airports = InstallationAirports(installation, skipped);
-  TPointFile fixes, navaids;
-  navaids.Navaids = true;
+  if (!source->Root.empty()) source->AptPaths = InstallationAirports(root, source->Skips);
+  source->Navaids.Navaids = true;
   std::string cycle;
   try {
-    if (HasFile(data, "earth_fix.dat")) cycle = fixes.Open(data + "earth_fix.dat", "earth_fix.dat");
+    if (HasFile(data, "earth_fix.dat"))
+      cycle = source->Fixes.Open(data + "earth_fix.dat", "earth_fix.dat");
     if (HasFile(data, "earth_nav.dat")) {
-      const std::string navCycle = navaids.Open(data + "earth_nav.dat", "earth_nav.dat");
+      const std::string navCycle = source->Navaids.Open(data + "earth_nav.dat", "earth_nav.dat");
       if (cycle.empty()) cycle = navCycle;
     }
   } catch (const EFileError& e) {
     throw ENavDataError(e.what());
   }
-  std::string label = WithoutSeparator(data);
-  if (!cycle.empty()) label += " (cycle " + cycle + ")";
-  return std::make_unique<TXPlaneSource>(std::move(label), std::move(fixes), std::move(navaids),
-                                         installation, std::move(airports), std::move(skipped));
+  source->Label = WithoutSeparator(data) + (cycle.empty() ? "" : " (cycle " + cycle + ")");
+  return source;
 }
 
 }  // namespace skarvel

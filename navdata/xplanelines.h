@@ -60,10 +60,9 @@ std::string_view XPlaneRow(std::string_view line);
 // any of these is not handed on; a row 1, 16 or 17 that opens none, and "99", end the one before.
 class TAirportLines {
  public:
-  struct TAirport {
-    std::string Ident, Icao, Region;
-    double Latitude = 0, Longitude = 0, Elevation = 0;
-    std::string LatitudeText, LongitudeText;  // the datum's texts; empty for a computed middle
+  // As a candidate: its position's texts are the datum's, empty for a computed middle.
+  struct TAirport : TNavCandidate {
+    std::string Icao;
   };
   using TConsumer = std::function<void(TAirport&)>;
   explicit TAirportLines(TConsumer consumer) : Consumer(std::move(consumer)) {}
