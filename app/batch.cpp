@@ -1,7 +1,6 @@
 // Batch conversion of dropped files: every plan among the paths becomes a route file.
 #include "app/batch.h"
 
-#include <exception>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -9,7 +8,6 @@
 
 #include "core/errors.h"
 #include "core/plan.h"
-#include "core/text.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 
@@ -41,9 +39,9 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 
 // One batch's way from plans to route files. Each plan goes down once: read, convert, one look
 // at its route file's name, then a new file or, after the question, a replacement joins the
-// group that puts them on the disk together. The decisions about what
-// stands at the name (a folder fails, a file or a link is asked about, a name written earlier in
-// the batch fails) are all made here; platform/files.h only looks and writes.
+// group that puts them on the disk together. The decisions about what stands at the name (a
+// folder fails, a file or a link is asked about, a name written earlier in the batch fails) are
+// all made here; platform/files.h only looks and writes.
 class TBatch {
  public:
   TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData)

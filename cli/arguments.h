@@ -7,12 +7,12 @@
 
 namespace skarvel {
 
-// The arguments in order, each folder replaced by the plans in it (IsPlanFileName: .pln,
-// .lnmpln, .fms and .fpl in any letter case, not in its subfolders, sorted by name) and, where the program expands
-// wildcards itself, each pattern by the files it matches (sorted by name). Any other argument
-// stays as it is. An argument that stands for no file, or a folder that cannot be listed, adds a
-// line to errors. missing gets one flag per path: true for an argument kept as it stands that
-// names nothing (a mistyped name, a pattern a shell left unexpanded).
+// The arguments in order, each folder replaced by the plans in it (IsPlanFileName, not in its
+// subfolders, sorted by name) and, where the program expands wildcards itself, each pattern by
+// the files it matches (sorted by name). Any other argument stays as it is. An argument that
+// stands for no file, or a folder that cannot be listed, adds a line to errors. missing gets one
+// flag per path: true for an argument kept as it stands that names nothing (a mistyped name, a
+// pattern a shell left unexpanded).
 std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args,
                                              std::vector<std::string>& errors,
                                              std::vector<bool>& missing);

@@ -69,8 +69,8 @@ struct TOptions {
   std::vector<std::string> Files;
 };
 
-// False with a one-line reason on a usage error.
-bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error) {
+// The reason of a usage error, one line; empty when the arguments are fine.
+std::string ParseArguments(int argc, char** argv, TOptions& options) {
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -79,21 +79,14 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
     } else if (arg == "--") {
       optionsEnd = true;
     } else if (arg == "-o") {
-      if (++i == argc) {
-        error = "-o needs a folder";
-        return false;
-      }
+      if (++i == argc) return "-o needs a folder";
       options.HasOutputFolder = true;
       options.OutputFolder = argv[i];
     } else if (arg == "--navdata") {
-      if (++i == argc || argv[i][0] == '\0') {
-        error = "--navdata needs an X-Plane folder or a Little Navmap database";
-        return false;
-      }
-      if (!options.NavData.empty()) {
-        error = "--navdata is given once: one X-Plane folder or one Little Navmap database";
-        return false;
-      }
+      if (++i == argc || argv[i][0] == '\0')
+        return "--navdata needs an X-Plane folder or a Little Navmap database";
+      if (!options.NavData.empty())
+        return "--navdata is given once: one X-Plane folder or one Little Navmap database";
       options.NavData = argv[i];
     } else if (arg == "-f" || arg == "--force") {
       options.Force = true;
@@ -102,22 +95,15 @@ bool ParseArguments(int argc, char** argv, TOptions& options, std::string& error
     } else if (arg == "--version") {
       options.Version = true;
     } else {
-      error = "unknown option " + arg;
-      return false;
+      return "unknown option " + arg;
     }
   }
-  if (options.Help || options.Version) return true;
-  if (options.Files.empty()) {
-    error = "no FILE given";
-    return false;
-  }
-  for (const std::string& file : options.Files) {
-    if (file == "-" && (options.Files.size() > 1 || options.HasOutputFolder)) {
-      error = "- reads one plan from standard input and takes no other FILE and no -o";
-      return false;
-    }
-  }
-  return true;
+  if (options.Help || options.Version) return {};
+  if (options.Files.empty()) return "no FILE given";
+  for (const std::string& file : options.Files)
+    if (file == "-" && (options.Files.size() > 1 || options.HasOutputFolder))
+      return "- reads one plan from standard input and takes no other FILE and no -o";
+  return {};
 }
 
 // One line on standard error; control bytes in names are shown escaped, so that a name holding a
@@ -283,8 +269,8 @@ int ConvertStandardStreams(const TOptions& options) {
 
 int Run(int argc, char** argv) {
   TOptions options;
-  std::string error;
-  if (!ParseArguments(argc, argv, options, error)) {
+  const std::string error = ParseArguments(argc, argv, options);
+  if (!error.empty()) {
     std::fprintf(stderr, "skarvel-convert: %s\n%s", error.c_str(), kUsage);
     return kExitUsage;
   }
