@@ -309,7 +309,7 @@ struct TPointFile {
 
 // Whether an apt.dat line may open an airport (rows 1, 16, 17) or give its ICAO code (row
 // 1302): the first bytes tell, before the line is read as fields.
-bool MayStartAirport(std::string_view line) {
+inline bool MayStartAirport(std::string_view line) {
   const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
   if (first <= 32) return true;
   if (first != '1') return false;
@@ -410,24 +410,32 @@ class TXPlaneSource : public TNavSource {
     int header = 0;
     std::uint64_t ident = 0;  // the key of the airport started last in this file, 0 for none
     ForEachLine(data, Buffer(), [&](std::string_view line, std::uint64_t at) {
-      if (InHeader(line, header) || !MayStartAirport(line)) return true;
-      const std::string_view row = XPlaneRow(line);
-      std::string_view f[5];
-      if (row == "1" || row == "16" || row == "17") {
-        // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-        if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return true;
-        if (Starts.size() == kMostPoints)
-          TooLarge(path, " (over " + std::to_string(kMostPoints) + " airports in all)");
-        ident = XPlaneKey(f[4]);
-        Airports.Add(ident, static_cast<std::uint32_t>(Starts.size()));
-        Starts.push_back({file, static_cast<std::uint32_t>(at)});
-      } else if (row == "1302" && ident != 0 && SplitXPlaneFields(line, f, 3) == 3 &&
-                 f[1] == "icao_code" && f[2].size() <= 40 && XPlaneKey(f[2]) != ident) {
-        Airports.Add(XPlaneKey(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
-      }
+      // Kept small, for the loop over every line: the few that may matter are read apart.
+      if (!InHeader(line, header) && MayStartAirport(line))
+        AirportLine(line, file, static_cast<std::uint32_t>(at), ident);
       return true;
     });
     Starts.push_back({file, static_cast<std::uint32_t>(data.Size())});
+  }
+
+  // A line of an apt.dat that may start an airport or give its ICAO code, at offset at of its
+  // file; ident: the key of the last airport started in the file.
+  void AirportLine(std::string_view line, std::uint32_t file, std::uint32_t at,
+                   std::uint64_t& ident) {
+    const std::string_view row = XPlaneRow(line);
+    std::string_view f[5];
+    if (row == "1" || row == "16" || row == "17") {
+      // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
+      if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return;
+      if (Starts.size() == kMostPoints)
+        TooLarge(AptPaths[file], " (over " + std::to_string(kMostPoints) + " airports in all)");
+      ident = XPlaneKey(f[4]);
+      Airports.Add(ident, static_cast<std::uint32_t>(Starts.size()));
+      Starts.push_back({file, at});
+    } else if (row == "1302" && ident != 0 && SplitXPlaneFields(line, f, 3) == 3 &&
+               f[1] == "icao_code" && f[2].size() <= 40 && XPlaneKey(f[2]) != ident) {
+      Airports.Add(XPlaneKey(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
+    }
   }
 
   // The airport that starts at Starts[number], read from its lines once; without ident when
