@@ -1,5 +1,5 @@
 # The program's version numbers and names: the one place the Windows version resource and
-# manifest, the Linux version block, skarvel-convert --version and the tests take them from.
+# manifest, the Linux window's caption, skarvel-convert --version and the tests take them from.
 # The file version is the project's VERSION in the top CMakeLists.txt.
 set(SKARVEL_FILE_VERSION "${PROJECT_VERSION}")
 set(SKARVEL_PRODUCT_VERSION "1.0.0.0")
