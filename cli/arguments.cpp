@@ -18,8 +18,6 @@ std::vector<std::string> SortedPaths(const std::string& folder, std::vector<std:
   return names;
 }
 
-bool HasWildcards(const std::string& arg) { return arg.find_first_of("*?") != std::string::npos; }
-
 }  // namespace
 
 std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& args,
@@ -31,7 +29,8 @@ std::vector<std::string> ExpandFileArguments(const std::vector<std::string>& arg
     std::vector<std::string> found;
     bool named = true;  // false for an argument that names nothing
     try {
-      const bool pattern = arg != "-" && kProgramExpandsWildcards && HasWildcards(arg);
+      const bool pattern =
+          arg != "-" && kProgramExpandsWildcards && arg.find_first_of("*?") != std::string::npos;
       // One look at what an argument names, which tells folders and what is not there at once.
       const TPathKind kind = pattern ? TPathKind::Other : PathKind(arg);
       if (pattern) {

@@ -15,16 +15,10 @@ const char* const kLittleNavmapDatabases[] = {
 }  // namespace
 
 std::string NavDataPathProblem(const std::string& path) {
-  switch (PathKind(path)) {
-    case TPathKind::Nothing:
-      return "no such file or folder";
-    case TPathKind::Folder:
-      return IsXPlaneFolder(path) ? std::string()
-                                  : "neither an X-Plane folder nor a folder holding "
-                                    "earth_fix.dat, earth_nav.dat or apt.dat";
-    case TPathKind::Other:
-      return {};
-  }
+  const TPathKind kind = PathKind(path);
+  if (kind == TPathKind::Nothing) return "no such file or folder";
+  if (kind == TPathKind::Folder && !IsXPlaneFolder(path))
+    return "neither an X-Plane folder nor a folder holding earth_fix.dat, earth_nav.dat or apt.dat";
   return {};
 }
 

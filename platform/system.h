@@ -1,5 +1,5 @@
-// Facts about the running program and system: its executable, its settings file, the platform
-// family, where other programs keep data we read.
+// Facts about the running program and system: its executable, its settings file, where other
+// programs keep data we read.
 #pragma once
 
 #include <string>
@@ -9,10 +9,6 @@ namespace skarvel {
 // Full path of the running executable, 8-bit text. Win32: GetModuleFileNameA(NULL, ...).
 // Linux: /proc/self/exe resolved.
 std::string ExecutablePath();
-
-// Whether the window's caption shows the program's version: on Windows only on the NT family
-// (GetVersionExA's dwPlatformId is VER_PLATFORM_WIN32_NT, not Windows 9x); always on Linux.
-bool CaptionShowsVersion();
 
 // Where the settings file lives. Win32: "setting.ini" in the executable's folder. Linux, where
 // programs are installed into folders the user cannot write: $XDG_CONFIG_HOME/skarvel/setting.ini,
@@ -30,7 +26,5 @@ std::string LittleNavmapDatabaseFolder();
 // path of this program is held (a path with characters outside it has no such name anyway).
 // Linux: the bytes as they are, which is what SQLite hands to the system.
 std::string PathForSqlite(const std::string& path);
-
-// Whether a folder exists: FolderExists in platform/files.h.
 
 }  // namespace skarvel

@@ -195,6 +195,54 @@ int OpenRegularFile(const std::string& path, const char* openAction, std::uint64
   return fd.Release();
 }
 
+// A replaced route file keeps its mode: the temporary that replaces target takes it.
+void KeepMode(int fd, const std::string& target) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+}
+
+// How many files a group may hold open: every file stays open until it is in place (an unnamed
+// one has no other hold, a replacement's lock shows it is in use). Half the limit of open files
+// (raised to the hard limit once), so that the files the batch reads, the folders it lists and
+// flushes and the standard streams still open: with 16 descriptors a group holds 8 files.
+std::size_t MaxGroupFiles() {
+  static const std::size_t most = [] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{64};
+    if (limit.rlim_cur < limit.rlim_max) {
+      limit.rlim_cur = limit.rlim_max;
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t half = limit.rlim_cur / 2;
+    return static_cast<std::size_t>(half < 1 ? 1 : half > 4000 ? 4000 : half);
+  }();
+  return most;
+}
+
+// Gives a new file its name, never replacing anything: renamed without replacing, or else
+// linked and unlinked (link never replaces either). 0 when it has its name, otherwise the errno
+// value why not: EEXIST when something is there.
+int PutNewInPlace(TTemporary& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    temp.Keep();
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // Complete under its own name now, the file's temporary name goes with the group.
+  return ::link(temp.GetName().c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts a replacement in place of its old file (or creates the file a dangling link names); the
+// text why not.
+std::string PutReplacementInPlace(TTemporary& temp, const std::string& path,
+                                  const std::string& target) {
+  if (::rename(temp.GetName().c_str(), target.c_str()) != 0) return ErrorText(path, errno);
+  temp.Keep();
+  return {};
+}
+
 }  // namespace
 
 std::string ReadPlanFile(const std::string& path) {
@@ -235,16 +283,6 @@ TRouteFileLook LookAtRouteFile(const std::string& path) {
   return {kind, IdentityOf(st)};
 }
 
-namespace {
-
-// A replaced route file keeps its mode: the temporary that replaces target takes it.
-void KeepMode(int fd, const std::string& target) {
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-}
-
-}  // namespace
-
 struct TWriteGroup::TImpl {
   struct TFile {
     std::string Path;    // the user's name, for messages
@@ -275,57 +313,11 @@ void TWriteGroup::Add(const TLineList& lines, const std::string& path, std::stri
   Impl->Files.push_back(std::move(file));
 }
 
-// How many files a group may hold open: every file stays open until it is in place (an unnamed
-// one has no other hold, a replacement's lock shows it is in use). Half the limit of open files
-// (raised to the hard limit once), so that the files the batch reads, the folders it lists and
-// flushes and the standard streams still open: with 16 descriptors a group holds 8 files.
-std::size_t MaxGroupFiles() {
-  static const std::size_t most = [] {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{64};
-    if (limit.rlim_cur < limit.rlim_max) {
-      limit.rlim_cur = limit.rlim_max;
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-      ::getrlimit(RLIMIT_NOFILE, &limit);
-    }
-    const rlim_t half = limit.rlim_cur / 2;
-    return static_cast<std::size_t>(half < 1 ? 1 : half > 4000 ? 4000 : half);
-  }();
-  return most;
-}
-
 bool TWriteGroup::Full() const {
   // Each group costs one flush; the byte limit keeps a flush from waiting on too much at once.
   constexpr std::size_t kMaxBytes = 64u << 20;
   return Impl->Files.size() >= MaxGroupFiles() || Impl->Bytes >= kMaxBytes;
 }
-
-namespace {
-
-// Gives a new file its name, never replacing anything: renamed without replacing, or else
-// linked and unlinked (link never replaces either). 0 when it has its name, otherwise the errno
-// value why not: EEXIST when something is there.
-int PutNewInPlace(TTemporary& temp, const std::string& target) {
-  if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
-      0) {
-    temp.Keep();
-    return 0;
-  }
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // Complete under its own name now, the file's temporary name goes with the group.
-  return ::link(temp.GetName().c_str(), target.c_str()) == 0 ? 0 : errno;
-}
-
-// Puts a replacement in place of its old file (or creates the file a dangling link names); the
-// text why not.
-std::string PutReplacementInPlace(TTemporary& temp, const std::string& path,
-                                  const std::string& target) {
-  if (::rename(temp.GetName().c_str(), target.c_str()) != 0) return ErrorText(path, errno);
-  temp.Keep();
-  return {};
-}
-
-}  // namespace
 
 std::vector<TWriteGroup::TOutcome> TWriteGroup::Commit(const TMayReplace& mayReplace) {
   std::vector<TImpl::TFile>& files = Impl->Files;

@@ -1,5 +1,5 @@
-// Facts about the running program on Linux: its executable, its settings file, the platform
-// family, the path separators, Little Navmap's folder.
+// Facts about the running program on Linux: its executable, its settings file, the path
+// separators, Little Navmap's folder.
 #include "platform/system.h"
 
 #include <pwd.h>
@@ -26,8 +26,6 @@ std::string ExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
-
-bool CaptionShowsVersion() { return true; }
 
 namespace {
 

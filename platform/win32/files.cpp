@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
+
 namespace skarvel {
 
 // ERROR_DISK_QUOTA_EXCEEDED is missing from some SDKs' headers.
@@ -172,10 +174,7 @@ std::string NameIdentity(const std::string& path) {
   while ((length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
                                       nullptr)) > full.size())
     full.resize(length);
-  std::string name = length > 0 ? std::string(full.data(), length) : path;
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return "name:" + name;
+  return "name:" + UpperCase(length > 0 ? std::string(full.data(), length) : path);
 }
 
 // A file on a disk opened for reading, others sharing it as share allows; anything else fails at

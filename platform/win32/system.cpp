@@ -1,5 +1,5 @@
-// Facts about the running program on Windows: its executable, its settings file, the platform
-// family, the path separators, Little Navmap's folder.
+// Facts about the running program on Windows: its executable, its settings file, the path
+// separators, Little Navmap's folder.
 #include "platform/system.h"
 
 #include <windows.h>
@@ -28,12 +28,6 @@ std::string ExecutablePath() {
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
-}
-
-bool CaptionShowsVersion() {
-  OSVERSIONINFOA version{};
-  version.dwOSVersionInfoSize = sizeof version;
-  return ::GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 std::string SettingsFilePath() { return ExtractFilePath(ExecutablePath()) + "setting.ini"; }
