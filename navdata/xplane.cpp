@@ -351,7 +351,7 @@ class TXPlaneSource : public TNavSource {
     std::vector<std::uint32_t> numbers = Airports.Find(XPlaneKey(ident));
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.size() > kMostCandidates)
-      TooMany(AptPaths[Starts[numbers[kMostCandidates]].File], ident);
+      TooMany(AptPaths[FileOf(numbers[kMostCandidates])], ident);
     for (const std::uint32_t number : numbers) {
       const TAirportLines::TAirport& a = Airport(number);
       if ((SameTextAscii(a.Ident, ident) || SameTextAscii(a.Icao, ident)) &&
@@ -362,11 +362,6 @@ class TXPlaneSource : public TNavSource {
   }
 
  private:
-  // Where an airport starts: its line's offset in its file (files are below 4 GB).
-  struct TStart {
-    std::uint32_t File, At;
-  };
-
   // One buffer for reading every file, allocated once.
   char* Buffer() {
     if (!Chunk) Chunk.reset(new char[kBuffer]);
@@ -382,11 +377,13 @@ class TXPlaneSource : public TNavSource {
       if (AirportsRead) return;
       // Afresh, should an earlier reading have run out of memory.
       Starts.clear();
+      FirstStarts.clear();
       Airports = TKeyIndex();
       AptFailures.assign(AptPaths.size(), "");
       std::vector<std::string> skips;
       for (std::uint32_t file = 0; file < AptPaths.size(); ++file) {
         const std::size_t starts = Starts.size(), keys = Airports.Size();
+        FirstStarts.push_back(static_cast<std::uint32_t>(starts));
         try {
           IndexAirports(file);
         } catch (...) {
@@ -415,7 +412,7 @@ class TXPlaneSource : public TNavSource {
         AirportLine(line, file, static_cast<std::uint32_t>(at), ident);
       return true;
     });
-    Starts.push_back({file, static_cast<std::uint32_t>(data.Size())});
+    Starts.push_back(static_cast<std::uint32_t>(data.Size()));
   }
 
   // A line of an apt.dat that may start an airport or give its ICAO code, at offset at of its
@@ -431,7 +428,7 @@ class TXPlaneSource : public TNavSource {
         TooLarge(AptPaths[file], " (over " + std::to_string(kMostPoints) + " airports in all)");
       ident = XPlaneKey(f[4]);
       Airports.Add(ident, static_cast<std::uint32_t>(Starts.size()));
-      Starts.push_back({file, at});
+      Starts.push_back(at);
     } else if (row == "1302" && ident != 0 && SplitXPlaneFields(line, f, 3) == 3 &&
                f[1] == "icao_code" && f[2].size() <= 40 && XPlaneKey(f[2]) != ident) {
       Airports.Add(XPlaneKey(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
@@ -443,23 +440,29 @@ class TXPlaneSource : public TNavSource {
   const TAirportLines::TAirport& Airport(std::uint32_t number) {
     const auto known = Parsed.find(number);
     if (known != Parsed.end()) return known->second;
-    const TStart start = Starts[number];
+    const std::uint32_t file = FileOf(number);
     TAirportLines::TAirport airport;
     TAirportLines lines([&](TAirportLines::TAirport& a) {
       if (airport.Ident.empty()) airport = std::move(a);
     });
-    Remembered(AptFailures[start.File], [&] {
-      TDataFile data(AptPaths[start.File]);
+    Remembered(AptFailures[file], [&] {
+      TDataFile data(AptPaths[file]);
       ForEachLine(
           data, Buffer(),
           [&](std::string_view line, std::uint64_t) {
             lines.Line(line);
             return true;
           },
-          start.At, Starts[number + 1].At);
+          Starts[number], Starts[number + 1]);
     });
     lines.Finish();
     return Parsed[number] = std::move(airport);
+  }
+
+  // The apt.dat that Starts[number] lies in.
+  std::uint32_t FileOf(std::uint32_t number) const {
+    return static_cast<std::uint32_t>(
+        std::upper_bound(FirstStarts.begin(), FirstStarts.end(), number) - FirstStarts.begin() - 1);
   }
 
   // True when no airport read before Starts[number] and placed has the same ident.
@@ -480,8 +483,11 @@ class TXPlaneSource : public TNavSource {
   std::vector<std::string> AptFailures;  // why an apt.dat could not be read again, by file
   bool AirportsRead = false;
   std::string AirportsFailure;  // why the airports cannot be read: every later look-up fails
-  std::deque<TStart> Starts;    // in the order read; each file's end among them
-  TKeyIndex Airports;           // numbers of Starts by ident and by ICAO code
+  // Where airports start in their files, in the order read; each file's size after its last
+  // airport, where that one ends (files are below 4 GB). An airport is known by its number here.
+  std::deque<std::uint32_t> Starts;
+  std::vector<std::uint32_t> FirstStarts;  // the number of each apt.dat's first start
+  TKeyIndex Airports;                      // numbers of Starts by ident and by ICAO code
   std::unordered_map<std::uint32_t, TAirportLines::TAirport> Parsed;
 };
 
