@@ -71,10 +71,16 @@ unsigned FractionSumCarry(std::string_view a, std::string_view b) {
 // The hemisphere, the degrees and three decimals: a thousandths of 1000 carries into the
 // degrees, which keep their width ("089" becomes "090").
 std::string RouteCoordinate(char hemisphere, std::string_view degrees, unsigned thousandths) {
-  const std::string whole = thousandths >= 1000 ? AddDecimal(degrees, "1") : std::string(degrees);
+  std::string text(1, hemisphere);
+  if (thousandths >= 1000)
+    text += AddDecimal(degrees, "1");
+  else
+    text += degrees;
   thousandths %= 1000;
-  return hemisphere + whole + '.' + static_cast<char>('0' + thousandths / 100) +
-         static_cast<char>('0' + thousandths / 10 % 10) + static_cast<char>('0' + thousandths % 10);
+  const char decimals[] = {'.', static_cast<char>('0' + thousandths / 100),
+                           static_cast<char>('0' + thousandths / 10 % 10),
+                           static_cast<char>('0' + thousandths % 10)};
+  return text.append(decimals, sizeof decimals);
 }
 
 // Hemisphere letter, degrees, a degree mark, then whole minutes ' and optional seconds ", or

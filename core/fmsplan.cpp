@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/pointroute.h"
@@ -105,26 +106,14 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
   if (!ReadCount(type, code))
     FailAtLine(line.Number,
                "type \"" + Shown(type) + "\" of waypoint " + point.Ident + " is not a number");
-  switch (code) {
-    case 1:
-      point.Kind = kAirport;
-      break;
-    case 2:
-      point.Kind = kNdb;
-      break;
-    case 3:
-      point.Kind = kVor;
-      break;
-    case 11:
-      point.Kind = kFix;
-      break;
-    case 28:
-      point.Kind = kUserPoint;
-      break;
-    default:
-      FailAtLine(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
-                                  ", which is none of 1, 2, 3, 11 and 28");
-  }
+  // X-Plane's codes of the kinds a route file knows.
+  static const std::pair<std::size_t, const char*> kKinds[] = {
+      {1, kAirport}, {2, kNdb}, {3, kVor}, {11, kFix}, {28, kUserPoint}};
+  for (const auto& [number, kind] : kKinds)
+    if (code == number) point.Kind = kind;
+  if (point.Kind.empty())
+    FailAtLine(line.Number, "waypoint " + point.Ident + " has type " + std::string(type) +
+                                ", which is none of 1, 2, 3, 11 and 28");
   std::size_t at = 2;
   if (hasVia) {
     const std::string_view via = line.Fields[at++];
@@ -222,14 +211,15 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
     last = std::move(point);
   }
   TFmsLines written = waypoints;
+  TWayPoint middle;
   WritePointRoute(
       found,
-      [&](std::size_t i) {
+      [&](std::size_t i) -> const TWayPoint& {
         if (i == 0) return first;
         if (i + 1 == found) return last;
         if (i == 1) written.Next(line);  // the first waypoint line, already given
         written.Next(line);
-        return ReadPoint(line, !version3);
+        return middle = ReadPoint(line, !version3);
       },
       output);
 }

@@ -33,11 +33,11 @@ void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::strin
                          " not understood");
 }
 
-void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_t)>& point,
+void WritePointRoute(std::size_t count, const std::function<const TWayPoint&(std::size_t)>& point,
                      TLineList& output) {
   if (count < 2) throw EPlanError("fewer than two waypoints");
-  const TWayPoint departure = point(0);
-  const TWayPoint destination = point(count - 1);
+  const TWayPoint& departure = point(0);
+  const TWayPoint& destination = point(count - 1);
   CheckAirport(departure, true);
   CheckAirport(destination, false);
 
@@ -46,7 +46,7 @@ void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_
   blocks.Text.reserve(512 + 64 * count);
   WriteAirportBlock(blocks, departure, true);
   for (std::size_t i = 1; i + 1 < count; ++i) {
-    const TWayPoint middle = point(i);
+    const TWayPoint& middle = point(i);
     if (middle.Kind == kAirport) continue;  // airports between the ends are not written
     CheckWrittenTexts(middle);
     WriteEnrouteBlock(blocks, middle);

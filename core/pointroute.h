@@ -24,12 +24,12 @@ void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::strin
 // starts and ends at one), when an ident or airway to be written holds a control character, or
 // for an altitude a route file cannot hold. Output is then left as it was.
 // point(i) gives point i, so that a long plan's points need not be held at once; the two ends
-// are asked for first, then the others in order.
-void WritePointRoute(std::size_t count, const std::function<TWayPoint(std::size_t)>& point,
+// are asked for first (what they give must outlive the call), then the others in order.
+void WritePointRoute(std::size_t count, const std::function<const TWayPoint&(std::size_t)>& point,
                      TLineList& output);
 inline void WritePointRoute(const std::vector<TWayPoint>& points, TLineList& output) {
   WritePointRoute(
-      points.size(), [&](std::size_t i) { return points[i]; }, output);
+      points.size(), [&](std::size_t i) -> const TWayPoint& { return points[i]; }, output);
 }
 
 }  // namespace skarvel

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "core/errors.h"
@@ -143,12 +144,13 @@ bool ReadSingleFast(std::string_view t, float& value) {
   if (!ScanNumber(t, n)) return false;
   std::uint64_t digits = 0;
   int significant = 0;  // digits after the leading zeros
-  for (const std::string_view part : {n.Whole, n.Fraction})
-    for (const char c : part) {
-      if (significant == 0 && c == '0') continue;
-      if (++significant > kSingleFastDigits) return false;
-      digits = digits * 10 + static_cast<unsigned>(c - '0');
-    }
+  const std::size_t whole = n.Whole.size(), all = whole + n.Fraction.size();
+  for (std::size_t i = 0; i < all; ++i) {
+    const char c = i < whole ? n.Whole[i] : n.Fraction[i - whole];
+    if (significant == 0 && c == '0') continue;
+    if (++significant > kSingleFastDigits) return false;
+    digits = digits * 10 + static_cast<unsigned>(c - '0');
+  }
   const long long exponent = n.Exponent - static_cast<long long>(n.Fraction.size());
   double magnitude = 0;
   if (digits != 0 && exponent >= 0) {
@@ -224,29 +226,29 @@ std::string FormatFixed3(double x) {
   const int shift = (biased != 0 ? static_cast<int>(biased) : 1) - 1075;
 
   std::string text = bits >> 63 ? "-" : "";
-  std::uint64_t thousandths = 0;
   if (shift >= 0) {
     std::string whole = std::to_string(m);
     for (int k = 0; k < shift; ++k) whole = AddDecimal(whole, whole);
-    text += whole;
-  } else {
-    // Below 2^-11 (k >= 64) nothing reaches half a thousandth.
-    const int k = -shift;
-    const std::uint64_t scaled = m * 1000;  // below 2^63
-    std::uint64_t q = 0;
-    if (k < 64) {
-      q = scaled >> k;
-      const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
-      if (rest >= (std::uint64_t{1} << (k - 1))) ++q;  // ties away from zero
-    }
-    text += std::to_string(q / 1000);
-    thousandths = q % 1000;
+    return text + whole + ".000";
   }
-  text += '.';
-  text += static_cast<char>('0' + thousandths / 100);
-  text += static_cast<char>('0' + thousandths / 10 % 10);
-  text += static_cast<char>('0' + thousandths % 10);
-  return text;
+  // |x| in thousandths, ties away from zero; below 2^-11 (k >= 64) it is 0.
+  const int k = -shift;
+  const std::uint64_t scaled = m * 1000;  // below 2^63
+  std::uint64_t q = 0;
+  if (k < 64) {
+    q = scaled >> k;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
+    if (rest >= (std::uint64_t{1} << (k - 1))) ++q;
+  }
+  char digits[24];
+  char* d = std::end(digits);
+  for (int i = 0; i < 3; ++i, q /= 10) *--d = static_cast<char>('0' + q % 10);
+  *--d = '.';
+  do {
+    *--d = static_cast<char>('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
+  return text.append(d, std::end(digits));
 }
 
 std::string FormatWhole(float x) {

@@ -60,15 +60,8 @@ std::string TXmlPlan::Ident(const TEntry& entry) const {
 std::string TXmlPlan::Kind(const TEntry& entry) const {
   const std::string type = Value(entry.Node.child("ATCWaypointType"));
   if (type.empty()) return {};
-  std::size_t length = 1;  // a letter beyond ASCII stays whole
-  const unsigned char lead = static_cast<unsigned char>(type[0]);
-  if (lead >= 0xF0)
-    length = 4;
-  else if (lead >= 0xE0)
-    length = 3;
-  else if (lead >= 0xC0)
-    length = 2;
-  std::string kind = type.substr(0, length);
+  // A letter beyond ASCII stays whole.
+  std::string kind = type.substr(0, std::max<std::size_t>(1, Utf8Length(type, 0)));
   kind[0] = UpperAscii(kind[0]);
   return kind;
 }
@@ -123,13 +116,13 @@ bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* 
 TRoutePoint TXmlPlan::ToBeResolved(const TWayPoint& point, const TEntry* entry) const {
   TRoutePoint route;
   route.Ident = point.Ident;
-  if (point.Kind == "A")
+  if (point.Kind == kAirport)
     route.Kind = TNavKind::Airport;
-  else if (point.Kind == "I")
+  else if (point.Kind == kFix)
     route.Kind = TNavKind::Intersection;
-  else if (point.Kind == "V")
+  else if (point.Kind == kVor)
     route.Kind = TNavKind::Vor;
-  else if (point.Kind == "N")
+  else if (point.Kind == kNdb)
     route.Kind = TNavKind::Ndb;
   else
     route.AnyKind = true;
