@@ -34,18 +34,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarthRadiusMiles = 3440.065;  // mean radius, nautical miles
 
 const char* KindName(const TRoutePoint& point) {
-  if (point.AnyKind) return "waypoint";
-  switch (point.Kind) {
-    case TNavKind::Airport:
-      return "airport";
-    case TNavKind::Intersection:
-      return "intersection";
-    case TNavKind::Vor:
-      return "VOR";
-    case TNavKind::Ndb:
-      return "NDB";
-  }
-  return "waypoint";
+  static const char* const kNames[] = {"airport", "intersection", "VOR", "NDB"};  // by TNavKind
+  return point.AnyKind ? "waypoint" : kNames[static_cast<int>(point.Kind)];
 }
 
 // The plan's region, or empty when it gives none: empty, ZZ (user points) and KK (route finder)

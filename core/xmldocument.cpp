@@ -27,32 +27,21 @@ using pugi::xml_node;
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_embed_pcdata;
 
 const char* ParseProblem(pugi::xml_parse_status status) {
-  switch (status) {
-    case pugi::status_unrecognized_tag:
-      return "a tag that is not understood";
-    case pugi::status_bad_pi:
-      return "bad processing instruction or declaration";
-    case pugi::status_bad_comment:
-      return "bad comment";
-    case pugi::status_bad_cdata:
-      return "bad CDATA section";
-    case pugi::status_bad_doctype:
-      return "bad document type declaration";
-    case pugi::status_bad_pcdata:
-      return "bad text";
-    case pugi::status_bad_start_element:
-      return "bad start tag";
-    case pugi::status_bad_attribute:
-      return "bad attribute";
-    case pugi::status_bad_end_element:
-      return "bad end tag";
-    case pugi::status_end_element_mismatch:
-      return "end tag does not match";
-    case pugi::status_no_document_element:
-      return "no root element";
-    default:
-      return "not understood";
-  }
+  static const std::pair<pugi::xml_parse_status, const char*> kProblems[] = {
+      {pugi::status_unrecognized_tag, "a tag that is not understood"},
+      {pugi::status_bad_pi, "bad processing instruction or declaration"},
+      {pugi::status_bad_comment, "bad comment"},
+      {pugi::status_bad_cdata, "bad CDATA section"},
+      {pugi::status_bad_doctype, "bad document type declaration"},
+      {pugi::status_bad_pcdata, "bad text"},
+      {pugi::status_bad_start_element, "bad start tag"},
+      {pugi::status_bad_attribute, "bad attribute"},
+      {pugi::status_bad_end_element, "bad end tag"},
+      {pugi::status_end_element_mismatch, "end tag does not match"},
+      {pugi::status_no_document_element, "no root element"}};
+  for (const auto& [known, problem] : kProblems)
+    if (status == known) return problem;
+  return "not understood";
 }
 
 // ---- The document's memory ----------------------------------------------------------------

@@ -37,9 +37,6 @@ class TXmlPlan {
   std::string Ident(const TEntry& entry) const;
   std::string Kind(const TEntry& entry) const;
   static std::string Value(xml_node element) { return TXmlDocument::Value(element); }
-  static std::string Attribute(xml_node element, const char* name) {
-    return TXmlDocument::Attribute(element, name);
-  }
   bool ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) const;
   bool ReadAirport(bool departure, const std::string& id, const TEntry* entry, TWayPoint& point,
                    bool navData) const;
@@ -51,7 +48,7 @@ class TXmlPlan {
 
 std::string TXmlPlan::Ident(const TEntry& entry) const {
   std::string ident = Value(entry.Node.child("ICAO").child("ICAOIdent"));
-  if (ident.empty()) ident = Attribute(entry.Node, "id");
+  if (ident.empty()) ident = TXmlDocument::Attribute(entry.Node, "id");
   if (ident.empty()) ident = "WPT" + std::to_string(entry.Position);
   return ident;
 }

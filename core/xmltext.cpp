@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/text.h"
@@ -232,16 +234,12 @@ bool ResolveReferences(std::string_view raw, bool attribute, std::string& out, s
       return false;
     }
     const std::string_view name = raw.substr(i + 1, semicolon - i - 1);
-    if (name == "amp") {
-      out += '&';
-    } else if (name == "lt") {
-      out += '<';
-    } else if (name == "gt") {
-      out += '>';
-    } else if (name == "quot") {
-      out += '"';
-    } else if (name == "apos") {
-      out += '\'';
+    static const std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                     [&](const auto& e) { return e.first == name; });
+    if (entity != std::end(kEntities)) {
+      out += entity->second;
     } else if (!name.empty() && name[0] == '#') {
       const bool hex = name.size() > 1 && name[1] == 'x';
       const std::string_view digits = name.substr(hex ? 2 : 1);
