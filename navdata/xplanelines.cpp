@@ -1,7 +1,6 @@
 // The lines of X-Plane's navigation data files, read as untrusted text.
 #include "navdata/xplanelines.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
@@ -10,19 +9,24 @@ namespace skarvel {
 
 namespace {
 
-bool SeparatesFields(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // The last field of line, or empty.
 std::string_view LastField(std::string_view line) {
   std::size_t end = line.size();
-  while (end > 0 && SeparatesFields(line[end - 1])) --end;
+  while (end > 0 && IsBlankOrControl(line[end - 1])) --end;
   std::size_t start = end;
-  while (start > 0 && !SeparatesFields(line[start - 1])) --start;
+  while (start > 0 && !IsBlankOrControl(line[start - 1])) --start;
   return line.substr(start, end - start);
 }
 
 std::string_view AirportOf(std::string_view field) {
   return field == "ENRT" ? std::string_view() : field;
+}
+
+// X-Plane's numbers are core's decimal numbers with digits on both sides of a point.
+bool IsXPlaneNumber(std::string_view text, TNumberText& parts) {
+  // Far more digits than any position or elevation needs are none: they would only cost time.
+  return text.size() <= 40 && IsDecimalNumber(text, &parts) && !parts.Whole.empty() &&
+         (!parts.Point || !parts.Fraction.empty());
 }
 
 }  // namespace
@@ -31,10 +35,10 @@ std::size_t SplitXPlaneFields(std::string_view line, std::string_view* fields, s
   std::size_t count = 0, at = 0;
   const std::size_t size = line.size();
   while (count < max) {
-    while (at < size && SeparatesFields(line[at])) ++at;
+    while (at < size && IsBlankOrControl(line[at])) ++at;
     if (at == size) break;
     const std::size_t start = at;
-    while (at < size && !SeparatesFields(line[at])) ++at;
+    while (at < size && !IsBlankOrControl(line[at])) ++at;
     fields[count++] = line.substr(start, at - start);
   }
   return count;
@@ -46,37 +50,26 @@ std::string_view FirstField(std::string_view line) {
 }
 
 bool ReadXPlaneNumber(std::string_view text, double& value) {
-  // Far more digits than any position or elevation needs are none: they would only cost time.
-  if (text.size() > 40) return false;
-  std::size_t at = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  const std::size_t whole = at;
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  if (at == whole) return false;
-  if (at < text.size() && text[at] == '.') {
-    const std::size_t fraction = ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    if (at == fraction) return false;
-  }
-  if (at != text.size()) return false;
+  TNumberText parts;
+  if (!IsXPlaneNumber(text, parts)) return false;
   value = static_cast<double>(ReadNumber(text));
   return true;
 }
 
 bool ReadXPlaneDegrees(std::string_view text, bool latitude, double& value) {
-  double number;
-  if (!ReadXPlaneNumber(text, number)) return false;
+  TNumberText parts;
+  if (!IsXPlaneNumber(text, parts)) return false;
   // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
-  const std::size_t point = std::min(text.find('.'), text.size());
   unsigned degrees = 0;
-  for (std::size_t i = IsDigit(text[0]) ? 0 : 1; i < point; ++i) {
-    degrees = degrees * 10 + static_cast<unsigned>(text[i] - '0');
+  for (const char c : parts.Whole) {
+    degrees = degrees * 10 + static_cast<unsigned>(c - '0');
     if (degrees > 180) return false;
   }
   const unsigned limit = latitude ? 90 : 180;
   if (degrees > limit ||
-      (degrees == limit && text.find_first_not_of('0', point + 1) != std::string_view::npos))
+      (degrees == limit && parts.Fraction.find_first_not_of('0') != std::string_view::npos))
     return false;
-  value = number;
+  value = static_cast<double>(ReadNumber(text));
   return true;
 }
 
@@ -134,10 +127,10 @@ std::uint64_t XPlaneKey(std::string_view ident) {
 
 std::string_view XPlaneRow(std::string_view line) {
   std::size_t at = 0;
-  while (at < line.size() && SeparatesFields(line[at])) ++at;
+  while (at < line.size() && IsBlankOrControl(line[at])) ++at;
   const std::size_t start = at;
   while (at < line.size() && at - start < 5 && IsDigit(line[at])) ++at;
-  if (at == start || at - start > 4 || (at < line.size() && !SeparatesFields(line[at]))) return {};
+  if (at == start || at - start > 4 || (at < line.size() && !IsBlankOrControl(line[at]))) return {};
   return line.substr(start, at - start);
 }
 

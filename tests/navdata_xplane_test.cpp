@@ -51,6 +51,9 @@ TEST(XPlaneLines, FixAndNavLinesOfBothVersions) {
       {"-90.000 180.0 POLE ENRT K5", "I POLE K5  -90.000 180.0"},
       {"40.9e1 -89.6 MEDAN ENRT K5", "-"},  // no decimal degrees
       {"N40.98 -89.6 MEDAN ENRT K5", "-"},
+      {"40. -89.6 MEDAN ENRT K5", "-"},  // digits on both sides of a point
+      {".5 -89.6 MEDAN ENRT K5", "-"},
+      {"+40.5 -089 MEDAN ENRT K5", "I MEDAN K5  +40.5 -089"},
       {"99", "-"},
       {"1100 Version - data cycle 2410, build 20241003, metadata FixXP1100.", "-"},
   };
@@ -100,6 +103,8 @@ TEST(XPlaneLines, AirportsTakeTheDatumElseTheirLongestRunwaysMiddle) {
         // A datum of 0,0 is none; an airport without any position is not handed on.
         "1 5 0 0 ZERO Zero", "1302 datum_lat 0", "1302 datum_lon 0", "1 30 0 0 NOPOS Nowhere",
         "1302 datum_lat 41.0", "1302 datum_lon junk", "99",
+        // An elevation is such a number, or 0.
+        "1 12. 0 0 DOT Dot", "1302 datum_lat 1.5", "1302 datum_lon 2.5", "99",
         "100 20 2 0 0.25 0 0 0 09 1 1 0 0 1 0 0 0 27 1 1 0 0 1 0 0 0"})
     lines.Line(line);
   lines.Finish();
@@ -108,6 +113,7 @@ TEST(XPlaneLines, AirportsTakeTheDatumElseTheirLongestRunwaysMiddle) {
                        "XPA0001/NZXX/ -40.0000 180.0000 12 [ ]",
                        "SEA// 45.0000 -92.9500 0 [ ]",
                        "H1X// 45.5000 -93.5000 10 [ ]",
+                       "DOT// 1.5000 2.5000 0 [1.5 2.5]",
                    }));
 }
 
