@@ -1,5 +1,5 @@
 // The settings file, read whole and rewritten whole: "[main]" section lines, "path=/home/me/
-// routes/" key lines, every other line kept byte for byte.
+// routes/" key lines, every other byte kept.
 #include "platform/inifiles.h"
 
 #include <sys/stat.h>
@@ -30,7 +30,9 @@ TKind KindAt(const std::string& fileName) {
   return S_ISREG(st.st_mode) && st.st_size <= kMostIniFileBytes ? TKind::File : TKind::Other;
 }
 
-// The file's whole text; false when it cannot be read as a settings file.
+// The file's whole text; false when it cannot be read as a settings file. A file saved as UTF-16
+// (Notepad's "Unicode", with its byte-order mark) has no 8-bit line that could be rewritten
+// without damaging it, so it counts as unreadable too.
 bool ReadText(const std::string& fileName, std::string& text) {
   if (KindAt(fileName) != TKind::File) return false;
   std::FILE* in = std::fopen(fileName.c_str(), "rb");
@@ -40,30 +42,11 @@ bool ReadText(const std::string& fileName, std::string& text) {
   if (ok) {
     text.resize(std::size_t(kMostIniFileBytes) + 1);
     text.resize(std::fread(text.data(), 1, text.size(), in));
-    ok = !std::ferror(in) && text.size() <= std::size_t(kMostIniFileBytes);
+    ok = !std::ferror(in) && text.size() <= std::size_t(kMostIniFileBytes) &&
+         text.compare(0, 2, "\xFF\xFE") != 0 && text.compare(0, 2, "\xFE\xFF") != 0;
   }
   std::fclose(in);
   return ok;
-}
-
-// The line at at, without its break, and the break ("", "\n", "\r\n" or "\r"); false at the end.
-bool NextLine(std::string_view text, std::size_t& at, std::string_view& line,
-              std::string_view& lineBreak) {
-  if (at >= text.size()) return false;
-  const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-  std::size_t next = end;
-  if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-  line = text.substr(at, end - at);
-  lineBreak = text.substr(end, next - end);
-  at = next;
-  return true;
-}
-
-// The line as parsed: the first line without a leading byte-order mark.
-std::string_view Parsed(std::string_view line, bool first) {
-  if (first && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    line.remove_prefix(kByteOrderMark.size());
-  return line;
 }
 
 // "[main]" gives true and "main"; blanks around the brackets and the name do not count.
@@ -85,7 +68,39 @@ bool KeyLine(std::string_view line, std::string_view& key, std::string_view& val
   return true;
 }
 
-bool IsBlank(std::string_view line) { return TrimView(line).empty(); }
+// Where a key of a section stands in the text, or where it would go. Lines end with "\r\n",
+// "\n" or "\r"; only the first section of a name counts, as on Windows.
+struct TPlace {
+  bool Section = false;  // the section is there
+  bool Key = false;      // and the key in it: its line is [At, At + Length), without the break
+  std::size_t At = 0, Length = 0;  // else At is after the section's last non-blank line
+  bool AtEnd = false;              // that line ends the text without a line break
+  std::string_view Value;
+  bool LastBlank = true;  // the text's last line is blank (or there is none)
+};
+
+TPlace Find(std::string_view text, std::string_view section, std::string_view key) {
+  TPlace place;
+  for (std::size_t at = 0, next; at < text.size(); at = next) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    next = end == text.size() ? end : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    std::string_view line = text.substr(at, end - at), name, k, v;
+    if (at == 0 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+      line.remove_prefix(kByteOrderMark.size());
+    place.LastBlank = TrimView(line).empty();
+    if (SectionName(line, name)) {
+      if (place.Section) break;
+      if (!SameTextAscii(name, section)) continue;
+    } else if (!place.Section || place.LastBlank) {
+      continue;
+    } else if (KeyLine(line, k, v) && SameTextAscii(k, key)) {
+      place.Key = true, place.At = at, place.Length = end - at, place.Value = v;
+      break;
+    }
+    place.Section = true, place.At = next, place.AtEnd = end == next;
+  }
+  return place;
+}
 
 }  // namespace
 
@@ -93,23 +108,13 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& defaultValue) const {
   std::string text;
   if (!ReadText(Name, text)) return defaultValue;
-  bool inSection = false;
-  std::string_view line, lineBreak;
-  for (std::size_t at = 0; NextLine(text, at, line, lineBreak);) {
-    line = Parsed(line, line.data() == text.data());
-    std::string_view name, k, v;
-    if (SectionName(line, name)) {
-      if (inSection) break;  // only the first section of that name counts, as on Windows
-      inSection = SameTextAscii(name, section);
-      continue;
-    }
-    if (!inSection || !KeyLine(line, k, v) || !SameTextAscii(k, key)) continue;
-    // Windows drops one pair of matching quotation marks around a value.
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-      v = v.substr(1, v.size() - 2);
-    return std::string(v);
-  }
-  return defaultValue;
+  const TPlace place = Find(text, section, key);
+  if (!place.Key) return defaultValue;
+  std::string_view v = place.Value;
+  // Windows drops one pair of matching quotation marks around a value.
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
@@ -120,56 +125,23 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   const TKind kind = KindAt(Name);
   if (kind == TKind::Other || (kind == TKind::File && !ReadText(Name, text))) throw failure;
 
-  std::string out;
+  // New lines take the break of the file's first line.
+  const std::size_t firstEnd = text.find_first_of("\r\n");
+  const std::string lineBreak = firstEnd == std::string::npos            ? kIniLineBreak
+                                : text.compare(firstEnd, 2, "\r\n") == 0 ? "\r\n"
+                                                                         : text.substr(firstEnd, 1);
   const std::string keyLine = key + "=" + value;
-  std::string_view line, lineBreak, firstBreak;
-  const auto newBreak = [&] {
-    return firstBreak.empty() ? std::string_view(kIniLineBreak) : firstBreak;
-  };
-  enum { kBefore, kInside, kDone } state = kBefore;
-  // Blank lines inside the section, held back: a new key goes before them.
-  std::string blanks;
-  bool lastHadBreak = true, lastWasBlank = true;
-  for (std::size_t at = 0; NextLine(text, at, line, lineBreak);) {
-    const std::string_view raw = line;
-    line = Parsed(line, line.data() == text.data());
-    if (firstBreak.empty()) firstBreak = lineBreak;
-    std::string_view name, k, v;
-    const bool header = SectionName(line, name);
-    if (state == kInside) {
-      if (header) {  // the section ends without the key: it goes after its last non-blank line
-        ((out += keyLine) += newBreak()) += blanks;
-        blanks.clear();
-        state = kDone;
-      } else if (KeyLine(line, k, v) && SameTextAscii(k, key)) {  // the key's line keeps its break
-        ((out += blanks) += keyLine) += lineBreak;
-        blanks.clear();
-        state = kDone;
-        lastHadBreak = !lineBreak.empty(), lastWasBlank = false;
-        continue;
-      } else if (IsBlank(line)) {
-        (blanks += raw) += lineBreak;
-        continue;
-      } else {
-        out += blanks;
-        blanks.clear();
-      }
-    } else if (state == kBefore && header && SameTextAscii(name, section)) {
-      state = kInside;
-    }
-    (out += raw) += lineBreak;
-    lastHadBreak = !lineBreak.empty(), lastWasBlank = IsBlank(line);
+  const TPlace place = Find(text, section, key);
+  if (place.Key) {
+    text.replace(place.At, place.Length, keyLine);
+  } else if (place.Section) {
+    text.insert(place.At, (place.AtEnd ? lineBreak : "") + keyLine + lineBreak);
+  } else {
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += lineBreak;
+    if (!place.LastBlank) text += lineBreak;
+    text += "[" + section + "]" + lineBreak + keyLine + lineBreak;
   }
-  if (state == kInside) {
-    if (!lastHadBreak) out += newBreak();
-    ((out += keyLine) += newBreak()) += blanks;
-  } else if (state == kBefore) {
-    if (!text.empty() && !lastHadBreak) out += newBreak();
-    if (!text.empty() && !lastWasBlank) out += newBreak();
-    ((((out += "[") += section) += "]") += newBreak()) += keyLine;
-    out += newBreak();
-  }
-  if (!ReplaceIniText(Name, out)) throw failure;
+  if (!ReplaceIniText(Name, text)) throw failure;
 }
 
 }  // namespace skarvel

@@ -14,8 +14,8 @@ constexpr long long kMostIniFileBytes = 1 << 20;
 // One INI file by name: "[section]" lines and "key=value" lines. Sections and keys are found
 // with letter case disregarded and surrounding blanks ignored, as Windows does; a UTF-8
 // byte-order mark before the first line is skipped when read and kept when written. Only a file
-// of at most kMostIniFileBytes counts: anything else at its name (a folder, a pipe, a device) is
-// never opened.
+// of at most kMostIniFileBytes in an 8-bit encoding counts: anything else at its name (a folder,
+// a pipe, a device) is never opened, and a file saved as UTF-16 is neither read nor rewritten.
 class TIniFile {
  public:
   // Creating the object neither reads nor creates the file.

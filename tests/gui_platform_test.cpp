@@ -75,6 +75,36 @@ TEST(IniFile, WriteKeepsEveryOtherLineByteForByte) {
             "no break\r\n\r\n[third]\r\nk=v\r\n");
 }
 
+// Where a written key goes, and which line break it takes, in files of every shape.
+TEST(IniFile, WritePlacesTheKeyAndTakesTheFilesLineBreak) {
+  TTempFolder temp;
+  const std::string file = temp.FolderText() + "setting.ini";
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"", "[main]\npath=/new/\n"},
+      {"[main]", "[main]\npath=/new/\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF\n[main]\npath=/new/\n"},
+      {"[main]\r\nx=1", "[main]\r\nx=1\r\npath=/new/\r\n"},
+      {"[main]\r\nx=1\r\n\r\n  \r\n", "[main]\r\nx=1\r\npath=/new/\r\n\r\n  \r\n"},
+      {"[main]\r\n; note\r\n", "[main]\r\n; note\r\npath=/new/\r\n"},
+      {"[main]\r\na=1\r\n\r\npath=/old/\r\n", "[main]\r\na=1\r\n\r\npath=/new/\r\n"},
+      {"[MAIN]\r\n PATH = \"/old/\" \r\nnext=1\r\n", "[MAIN]\r\npath=/new/\r\nnext=1\r\n"},
+      {"\xEF\xBB\xBF[main]\npath=/old/", "\xEF\xBB\xBF[main]\npath=/new/"},
+      {"[main]\r\na=1\r\n[main]\r\npath=/old/\r\n",
+       "[main]\r\na=1\r\npath=/new/\r\n[main]\r\npath=/old/\r\n"},
+      {"[other]\nk=v", "[other]\nk=v\n\n[main]\npath=/new/\n"},
+      {"[other]\r\nk=v\r\n\r\n", "[other]\r\nk=v\r\n\r\n[main]\r\npath=/new/\r\n"},
+      {"[other]\rk=v\r", "[other]\rk=v\r\r[main]\rpath=/new/\r"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file, c.before);
+    TIniFile(file).WriteString("main", "path", "/new/");
+    EXPECT_EQ(ReadBytes(file), c.after) << c.before;
+  }
+}
+
 TEST(IniFile, ByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten) {
   TTempFolder temp;
   const std::string file = temp.FolderText() + "setting.ini";
@@ -86,6 +116,31 @@ TEST(IniFile, ByteOrderMarkIsSkippedWhenReadAndKeptWhenWritten) {
   // Only at the very start is it a byte-order mark.
   WriteBytes(file, "[other]\n\xEF\xBB\xBF[main]\npath=/srv/\n");
   EXPECT_EQ(ini.ReadString("main", "path", "default"), "default");
+}
+
+// Notepad's "Unicode" saves UTF-16 with a byte-order mark. Such a file holds no 8-bit line we could
+// rewrite without damaging it: it reads as missing and a write fails, leaving every byte.
+TEST(IniFile, Utf16FileReadsAsMissingAndIsNeverRewritten) {
+  TTempFolder temp;
+  const std::string file = temp.FolderText() + "setting.ini";
+  const auto utf16 = [](std::string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  for (const bool bigEndian : {false, true}) {
+    const std::string bytes = utf16("[main]\r\npath=C:\\Routes\\\r\n", bigEndian);
+    WriteBytes(file, bytes);
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("main", "path", "default"), "default") << bigEndian;
+    try {
+      ini.WriteString("main", "path", "C:\\New\\");
+      ADD_FAILURE() << "no error " << bigEndian;
+    } catch (const EError& error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+    }
+    EXPECT_EQ(ReadBytes(file), bytes) << bigEndian;
+  }
 }
 
 TEST(IniFile, FolderInPlaceOfTheFileReadsAsMissingAndCannotBeWritten) {
