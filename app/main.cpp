@@ -1,8 +1,6 @@
-// The unit main: the program's only window, its settings file and its folder browser.
+// The program's only window: the output folder kept in the settings file, dropped plans
+// converted into it, the folder browser.
 #include "app/main.h"
-
-#include <string>
-#include <vector>
 
 #include "app/batch.h"
 #include "app/glyphs.h"
@@ -14,8 +12,6 @@
 #include "platform/version.h"
 
 namespace skarvel {
-
-TFormMain* FormMain = nullptr;
 
 namespace {
 
@@ -54,80 +50,44 @@ class TWindowUser : public TBatchUser {
 TFormMain::TFormMain()
     : Window({426,
               116,
-              {"Label1", 135, 8, 156, 13, "Drag and drop any .pln files here!"},
-              {"Label2", 8, 40, 64, 13, "Output folder:"},
-              {"EditPath", 8, 56, 377, 21, ""},
-              {"SpeedButton1", 392, 56, 23, 22, ""},
+              {{"Label1", 135, 8, 156, 13, "Drag and drop any .pln files here!"},
+               {"Label2", 8, 40, 64, 13, "Output folder:"},
+               {"EditPath", 8, 56, 377, 21, ""},
+               {"SpeedButton1", 392, 56, 23, 22, ""}},
               OpenFolderGlyph()}) {
   Window.SetCaption(kCaption);
-  Window.OnButtonClick = [this] { SpeedButton1Click(); };
-  Window.OnDrop = [this](const std::vector<std::string>& files) { DropFileTarget1Drop(files); };
+  Window.OnButtonClick = [this] { ChooseFolder(); };
+  Window.OnDrop = [this](const std::vector<std::string>& files) { ConvertDropped(files); };
+  Guarded([this] {
+    Window.AcceptDrops();
+    SettingsFile.emplace(SettingsFilePath());
+    Window.SetFolder(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
+    if (const auto version = platform::CaptionVersion())
+      Window.SetCaption(std::string(kCaption) + " v" + *version);
+  });
 }
 
-TFormMain::~TFormMain() = default;
-
-void TFormMain::FormCreate() {
-  Window.AcceptDrops(true);
-  SettingsFile = std::make_unique<TIniFile>(SettingsFilePath());
-  Window.SetFolder(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-  if (const auto version = platform::CaptionVersion())
-    Window.SetCaption(std::string(kCaption) + " v" + *version);
+TFormMain::~TFormMain() {
+  // A start that failed before the settings file was named has nothing to save.
+  if (SettingsFile) Guarded([this] { SettingsFile->WriteString("main", "path", Window.Folder()); });
 }
 
-void TFormMain::FormDestroy() {
-  // A start that failed before the settings file object existed has nothing to save.
-  if (SettingsFile) {
-    SettingsFile->WriteString("main", "path", Window.Folder());
-    SettingsFile.reset();
-  }
-  Window.AcceptDrops(false);
-}
-
-void TFormMain::SpeedButton1Click() {
+void TFormMain::ChooseFolder() {
   const std::string proposed = Window.Folder();
-  const std::string initial = FolderExists(proposed) ? proposed : std::string();
-  const auto chosen = BrowseForFolder("Select an output folder", L"\\", initial);
+  const auto chosen =
+      BrowseForFolder("Select an output folder", FolderExists(proposed) ? proposed : std::string());
   if (chosen) Window.SetFolder(WithFinalSeparator(*chosen));
 }
 
-void TFormMain::DropFileTarget1Drop(const std::vector<std::string>& files) {
+void TFormMain::ConvertDropped(const std::vector<std::string>& files) {
   TWindowUser user(Window);
   // Navigation data named in the settings file, read at every drop; without it Little Navmap's
   // databases are looked for. Opened only when a dropped plan needs it.
-  const std::string named =
-      SettingsFile ? SettingsFile->ReadString("main", "NavData", "") : std::string();
+  const std::string named = SettingsFile ? SettingsFile->ReadString("main", "NavData", "") : "";
   TNavData navData = NavDataFor(
       named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
                  (SettingsFile ? SettingsFile->FileName() : std::string("setting.ini")));
   ConvertPlanFiles(files, user, &navData);
-}
-
-namespace {
-
-std::unique_ptr<TFormMain> Owned;
-
-// Runs one of the form's events: an error it raises goes to the error box.
-template <class F>
-void RunEvent(F&& event) {
-  try {
-    event();
-  } catch (const std::exception& error) {
-    ShowErrorBox(error);
-  }
-}
-
-}  // namespace
-
-void CreateFormMain() {
-  Owned = std::make_unique<TFormMain>();
-  FormMain = Owned.get();
-  RunEvent([] { FormMain->FormCreate(); });
-}
-
-void DestroyFormMain() {
-  RunEvent([] { FormMain->FormDestroy(); });
-  Owned.reset();
-  FormMain = nullptr;
 }
 
 }  // namespace skarvel

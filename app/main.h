@@ -1,7 +1,8 @@
-// The unit main: the program's only window, TFormMain, with its settings and its folder browser.
+// The program's only window: the output folder kept in the settings file, dropped plans
+// converted into it, the folder browser.
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,30 +13,22 @@ namespace skarvel {
 
 class TFormMain {
  public:
-  TFormMain();  // makes the window from the stored layout and hooks up the handlers
+  // Makes the window from the stored layout, takes drops and reads the settings file; an error
+  // of the start is shown in the error box, and the window comes up all the same.
+  TFormMain();
+  // Saves the folder box's text in the settings file; an error is shown in the error box.
   ~TFormMain();
   TFormMain(const TFormMain&) = delete;
   TFormMain& operator=(const TFormMain&) = delete;
 
-  // The window's controls, by name: Label1 (the drop hint), Label2 (the folder box's caption),
-  // EditPath (the output folder as text: Window.Folder), SpeedButton1 (opens the folder
-  // browser); DropFileTarget1 is the window taking dropped files. The visual-styles manifest
-  // (XPManifest1) is in the resources.
+  // The controls by name: Label1 (the drop hint), Label2 (the folder box's caption), EditPath
+  // (the output folder), SpeedButton1 (opens the folder browser). The visual-styles manifest is
+  // in the resources.
   TWindow Window;
-  std::unique_ptr<TIniFile> SettingsFile;  // from FormCreate to FormDestroy
+  std::optional<TIniFile> SettingsFile;  // once the start has named it
 
-  void FormCreate();
-  void FormDestroy();
-  void SpeedButton1Click();
-  void DropFileTarget1Drop(const std::vector<std::string>& files);
+  void ChooseFolder();
+  void ConvertDropped(const std::vector<std::string>& files);
 };
-
-// The one main window; set as soon as its creation begins.
-extern TFormMain* FormMain;
-
-// Makes FormMain, then runs FormCreate; DestroyFormMain runs FormDestroy, then deletes it. An
-// error either event raises is shown in the error box and the program goes on.
-void CreateFormMain();
-void DestroyFormMain();
 
 }  // namespace skarvel

@@ -2,11 +2,9 @@
 #include "app/main.h"
 
 int main(int argc, char** argv) {
-  using namespace skarvel;
-  TWindowing windowing(argc, argv);
-  SetProgramTitle("Skarvel");
-  CreateFormMain();
-  FormMain->Window.Run();
-  DestroyFormMain();  // FormDestroy
+  skarvel::TWindowing windowing(argc, argv);
+  skarvel::SetProgramTitle("Skarvel");
+  skarvel::TFormMain form;
+  form.Window.Run();
   return 0;
 }

@@ -22,15 +22,11 @@ TModalResult ConfirmDialog(const std::string& text, bool offerAll = false);
 // long the text: Win32 shows a text too tall for a MessageBox in a scrolling box of our own.
 void InformationDialog(const std::string& text, const std::string& details = {});
 
-// The folder browser: modal, owned by the application's main form, with a title text, a root and
-// an optional initial selection (empty: none); only file-system folders can be chosen.
-// Returns the chosen folder's full path as the platform gives it, or nothing when the user
-// cancels or the browser fails; cancel is not an error.
-// Win32: SHBrowseForFolderA with BIF_RETURNONLYFSDIRS; the root is parsed from root (UTF-16) by
-// IShellFolder::ParseDisplayName of SHGetDesktopFolder, the desktop when that fails; the initial
-// selection through BFFM_INITIALIZED / BFFM_SETSELECTIONA; the answer from SHGetPathFromIDListA.
-// Qt: QFileDialog in directory mode; the root is a Windows notion and is not used.
-std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring& root,
+// The folder browser: modal to the window, with a title text and an initial selection (empty:
+// none); only file-system folders can be chosen. Returns the chosen folder's full path as the
+// platform gives it, or nothing when the user cancels or the browser fails; cancel is not an
+// error. Win32: the shell's browser, rooted at the current drive; Qt: QFileDialog for folders.
+std::optional<std::string> BrowseForFolder(const std::string& title,
                                            const std::string& initialSelection);
 
 // The output folder when none is remembered, with its final separator. Win32: the executable's

@@ -17,26 +17,27 @@ namespace skarvel {
 
 // A picture given pixel by pixel: Width * Height values 0x00RRGGBB, rows from the top.
 struct TBitmap {
-  int Width = 0;
-  int Height = 0;
+  int Width = 0, Height = 0;
   std::vector<std::uint32_t> Pixels;
 };
 
-// A control: its name (Qt: the widget's objectName, so that tests and accessibility tools find
-// it), its place in the client area in pixels at 96 dpi, and its text.
+// A control: its name (Qt: the widget's objectName; Win32: the button's text; so that tests and
+// accessibility tools find it), its place in the client area in pixels at 96 dpi, and its text.
 struct TControlLook {
   std::string Name;
   int Left, Top, Width, Height;
   std::string Text;
 };
 
+// The controls, in the order they are made: the hint (static text in red), the folder box's
+// caption (static text), the folder box (single-line edit box; takes the keyboard focus when
+// shown), the folder button (showing the glyph only; never takes the focus).
+enum TControlIndex { kHint, kFolderCaption, kFolder, kButton };
+
 // What the window is made of: the stored layout at 96 dpi, the texts, the button's picture.
 struct TWindowLook {
   int ClientWidth, ClientHeight;
-  TControlLook Hint;           // static text in red
-  TControlLook FolderCaption;  // static text
-  TControlLook Folder;         // single-line edit box; takes the keyboard focus when shown
-  TControlLook Button;         // flat button showing Glyph only; never takes the focus
+  TControlLook Controls[4];  // by TControlIndex
   TBitmap Glyph;
 };
 
@@ -61,9 +62,19 @@ inline std::string ErrorBoxText(const std::string& message) {
 }
 
 // The error box: modal (to the window while it is shown), captioned with the program's title,
-// error icon, OK button, ErrorBoxText of the error's message. An error escaping OnButtonClick or
-// OnDrop is shown in it, and the program goes on.
+// error icon, OK button, ErrorBoxText of the error's message.
 void ShowErrorBox(const std::exception& error);
+
+// Runs one of the window's events: an error it raises is shown in the error box, and the program
+// goes on (nothing may unwind through the system's frames).
+template <class F>
+void Guarded(F&& event) {
+  try {
+    event();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error);
+  }
+}
 
 // A top-level window with a single fixed border, not resizable, with the system menu and the
 // minimise box only, the dialog colour and the font "MS Sans Serif" 8 pt (Linux: the nearest
@@ -81,12 +92,12 @@ class TWindow {
   std::string Folder() const;
   void SetFolder(const std::string& text);
 
-  // Files dragged from the shell (Explorer, a Linux file manager) are taken while accepting:
-  // as copies only, never moved; a drag carrying no files is refused; the paths are read from
-  // the drop itself and the drag image follows the cursor. Throws when the platform refuses.
-  void AcceptDrops(bool accept);
+  // From now on, files dragged from the shell (Explorer, a Linux file manager) are taken: as
+  // copies only, never moved; a drag carrying no files is refused; the paths are read from the
+  // drop itself and the drag image follows the cursor. Throws when the platform refuses.
+  void AcceptDrops();
   // The dropped full paths, in the drag source's order; runs inside the platform's drop
-  // notification, so the drag source waits for it.
+  // notification, so the drag source waits for it. Errors of both go to the error box.
   std::function<void(const std::vector<std::string>& paths)> OnDrop;
   std::function<void()> OnButtonClick;
 

@@ -50,25 +50,25 @@ class MainWindow : public testing::Test {
     SetProgramTitle("Skarvel");
   }
   void TearDown() override {
-    if (FormMain) Close();
+    if (Form) Close();
     unsetenv("XDG_CONFIG_HOME");
   }
 
   // Starts the window; a font size in points stands for a system with a larger font.
   void Start(int points = 0) {
-    CreateFormMain();
+    Form.emplace();
     if (points) {
       QWidget* form = Edit()->window();
       QFont font = form->font();
       font.setPointSize(points);
       form->setFont(font);
     }
-    FormMain->Window.Show();
+    Form->Window.Show();
     Window = Edit()->window();
   }
-  // Ends the program's window: FormDestroy runs and the form is deleted.
+  // Ends the program's window: the folder is saved and the window deleted.
   void Close() {
-    DestroyFormMain();
+    Form.reset();
     Window = nullptr;
   }
 
@@ -137,6 +137,7 @@ class MainWindow : public testing::Test {
 
   TTempFolder Config;
   TTempFolder Out;
+  std::optional<TFormMain> Form;
   QWidget* Window = nullptr;
   const std::string Plan = std::string(SKARVEL_SAMPLES) + "/EDDM-LOWW.pln";
   const std::string Route = ReadBytes(std::string(SKARVEL_TEST_DATA) + "/EDDM-LOWW.rte");
@@ -444,7 +445,7 @@ TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
                box->button(QMessageBox::Ok)->size());
     QTest::keyClick(box, Qt::Key_Return);
   });
-  FormMain->DropFileTarget1Drop(plans);
+  Form->ConvertDropped(plans);
   EXPECT_EQ(text.count('\n'), 2 + 20);
   EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n"))
       << text.toStdString();

@@ -353,7 +353,7 @@ TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
     title = browser->windowTitle(), start = browser->directory().absolutePath();
     browser->reject();
   });
-  EXPECT_FALSE(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()));
+  EXPECT_FALSE(BrowseForFolder("Select an output folder", temp.FolderText()));
   EXPECT_EQ(title, "Select an output folder");
   EXPECT_EQ(start + "/", QString::fromStdString(temp.FolderText()));
 
@@ -363,7 +363,7 @@ TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
     browser->setDirectory(QString::fromStdString(temp.FolderText() + "out"));
     static_cast<QDialog*>(browser)->accept();  // QFileDialog hides it
   });
-  EXPECT_EQ(BrowseForFolder("Select an output folder", L"\\", temp.FolderText()),
+  EXPECT_EQ(BrowseForFolder("Select an output folder", temp.FolderText()),
             temp.FolderText() + "out");
 }
 
@@ -383,13 +383,13 @@ bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
   return drop.isAccepted();
 }
 
-TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesWhileAccepting) {
+TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesOnceAccepting) {
   TWindow window({100,
                   50,
-                  {"Hint", 0, 0, 50, 10, "hint"},
-                  {"Caption", 0, 10, 50, 10, "caption"},
-                  {"Folder", 0, 20, 50, 10, ""},
-                  {"Button", 60, 20, 20, 20, ""},
+                  {{"Hint", 0, 0, 50, 10, "hint"},
+                   {"Caption", 0, 10, 50, 10, "caption"},
+                   {"Folder", 0, 20, 50, 10, ""},
+                   {"Button", 60, 20, 20, 20, ""}},
                   {1, 1, {0xFFFFFF}}});
   std::vector<std::string> seen;
   int drops = 0;
@@ -402,7 +402,7 @@ TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesWhileAccepting) {
   const QList<QUrl> urls{QUrl::fromLocalFile("/b/Z.pln"), QUrl::fromLocalFile("/a/ä b.PLN")};
   EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction)) << "not accepting yet";
 
-  window.AcceptDrops(true);
+  window.AcceptDrops();
   Qt::DropAction action = Qt::IgnoreAction;
   EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction | Qt::MoveAction, &action));
   EXPECT_EQ(action, Qt::CopyAction);
@@ -425,8 +425,6 @@ TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesWhileAccepting) {
   });
   EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction));
   EXPECT_EQ(text, "Skarvel: cannot go on.");
-  window.AcceptDrops(false);
-  EXPECT_FALSE(DropOn(*widget, urls, Qt::CopyAction));
   EXPECT_EQ(drops, 2);
 }
 

@@ -55,7 +55,7 @@ void InformationDialog(const std::string& text, const std::string& details) {
   box.exec();
 }
 
-std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring&,
+std::optional<std::string> BrowseForFolder(const std::string& title,
                                            const std::string& initialSelection) {
   const QString start =
       initialSelection.empty() ? QDir::homePath() : QFile::decodeName(initialSelection.c_str());

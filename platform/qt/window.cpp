@@ -2,9 +2,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -25,6 +23,8 @@ namespace skarvel {
 namespace {
 
 std::string Title;
+QWidget* TheWindow = nullptr;            // while it exists
+QApplication* OwnApplication = nullptr;  // when TWindowing started Qt itself
 
 QString FromLocal(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
@@ -56,19 +56,6 @@ QFont FormFont() {
   return font;
 }
 
-// Runs an event handler: an error it raises goes to the error box, and the program goes on.
-template <class F, class... A>
-void Guarded(const F& handler, const A&... arguments) {
-  try {
-    if (handler) handler(arguments...);
-  } catch (const std::exception& error) {
-    ShowErrorBox(error);
-  }
-}
-
-QWidget* TheWindow = nullptr;            // while it exists
-QApplication* OwnApplication = nullptr;  // when TWindowing started Qt itself
-
 }  // namespace
 
 struct TWindow::TImpl : QWidget {
@@ -77,8 +64,7 @@ struct TWindow::TImpl : QWidget {
   QLabel Hint{this}, FolderCaption{this};
   QLineEdit Folder{this};
   QToolButton Button{this};
-  bool Accepting = false;
-  QEventLoop* Loop = nullptr;  // while Run runs
+  QWidget* const Controls[4] = {&Hint, &FolderCaption, &Folder, &Button};  // by TControlIndex
   // The folder box's text as set, and as shown: bytes that are no text in the locale (a folder
   // named caf\xE9) are shown as the desktop shows them and given back unchanged while the text
   // shown stays as it was.
@@ -88,54 +74,44 @@ struct TWindow::TImpl : QWidget {
   TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
 
   // Only drags that carry files and allow a copy are taken; the files are never moved.
-  void AcceptAsCopy(QDropEvent* event) {
-    if (Accepting && (event->possibleActions() & Qt::CopyAction) && event->mimeData() &&
-        event->mimeData()->hasUrls()) {
-      event->setDropAction(Qt::CopyAction);
-      event->accept();
-    } else {
+  bool Takes(QDropEvent* event) {
+    if (!acceptDrops() || !(event->possibleActions() & Qt::CopyAction) || !event->mimeData() ||
+        !event->mimeData()->hasUrls()) {
       event->ignore();
+      return false;
     }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
   }
-  void dragEnterEvent(QDragEnterEvent* event) override { AcceptAsCopy(event); }
-  void dragMoveEvent(QDragMoveEvent* event) override { AcceptAsCopy(event); }
+  void dragEnterEvent(QDragEnterEvent* event) override { Takes(event); }
+  void dragMoveEvent(QDragMoveEvent* event) override { Takes(event); }
   // The paths are read here, from the drop itself: some drag sources offer the URLs at drag-enter
   // and deliver them only with the drop.
   void dropEvent(QDropEvent* event) override {
     const std::vector<std::string> paths = LocalFiles(event->mimeData());
-    if (!Accepting || paths.empty() || !(event->possibleActions() & Qt::CopyAction)) {
+    if (paths.empty())
       event->ignore();
-      return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    Guarded(Window.OnDrop, paths);
-  }
-  void closeEvent(QCloseEvent* event) override {
-    event->accept();
-    if (Loop) Loop->quit();
+    else if (Takes(event) && Window.OnDrop)
+      Guarded([&] { Window.OnDrop(paths); });
   }
 
   // The stored layout scaled by one factor: the screen's, or more where a control's content
   // needs more room than its stored place gives it.
   void LayOut() {
-    const std::pair<QWidget*, const TControlLook*> controls[] = {
-        {&Hint, &Look.Hint},
-        {&FolderCaption, &Look.FolderCaption},
-        {&Folder, &Look.Folder},
-        {&Button, &Look.Button}};
     double scale = logicalDpiX() / 96.0;
-    for (const auto& [widget, look] : controls) {
-      QSize need = widget->sizeHint();
-      if (widget == &Folder) need = {0, Folder.minimumSizeHint().height()};
-      if (widget == &Button) need = Button.iconSize() + QSize(4, 4);
-      scale = std::max(
-          {scale, double(need.width()) / look->Width, double(need.height()) / look->Height});
+    for (int i = kHint; i <= kButton; ++i) {
+      const QSize need = i == kFolder   ? QSize(0, Folder.minimumSizeHint().height())
+                         : i == kButton ? Button.iconSize() + QSize(4, 4)
+                                        : Controls[i]->sizeHint();
+      scale = std::max({scale, double(need.width()) / Look.Controls[i].Width,
+                        double(need.height()) / Look.Controls[i].Height});
     }
     const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-    for (const auto& [widget, look] : controls)
-      widget->setGeometry(scaled(look->Left), scaled(look->Top), scaled(look->Width),
-                          scaled(look->Height));
+    for (int i = kHint; i <= kButton; ++i) {
+      const TControlLook& c = Look.Controls[i];
+      Controls[i]->setGeometry(scaled(c.Left), scaled(c.Top), scaled(c.Width), scaled(c.Height));
+    }
     setFixedSize(scaled(Look.ClientWidth), scaled(Look.ClientHeight));
   }
 };
@@ -155,9 +131,8 @@ void SetProgramTitle(const std::string& title) {
 }
 
 void ShowErrorBox(const std::exception& error) {
-  QMessageBox box(QMessageBox::Critical, FromLocal(Title), FromLocal(ErrorBoxText(error.what())),
-                  QMessageBox::Ok, TheWindow && TheWindow->isVisible() ? TheWindow : nullptr);
-  box.exec();
+  QMessageBox::critical(TheWindow && TheWindow->isVisible() ? TheWindow : nullptr, FromLocal(Title),
+                        FromLocal(ErrorBoxText(error.what())));
 }
 
 TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, look)) {
@@ -168,20 +143,15 @@ TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, 
   w.setFont(FormFont());
   w.setBackgroundRole(QPalette::Window);
   w.setAutoFillBackground(true);
-  const auto name = [](QWidget& widget, const TControlLook& look) {
-    widget.setObjectName(QString::fromStdString(look.Name));
-  };
-  name(w.Hint, look.Hint);
-  name(w.FolderCaption, look.FolderCaption);
-  name(w.Folder, look.Folder);
-  name(w.Button, look.Button);
+  for (int i = kHint; i <= kButton; ++i)
+    w.Controls[i]->setObjectName(QString::fromStdString(look.Controls[i].Name));
   for (QLabel* label : {&w.Hint, &w.FolderCaption})
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  w.Hint.setText(FromLocal(look.Hint.Text));
+  w.Hint.setText(FromLocal(look.Controls[kHint].Text));
+  w.FolderCaption.setText(FromLocal(look.Controls[kFolderCaption].Text));
   QPalette red = w.Hint.palette();
   red.setColor(QPalette::WindowText, Qt::red);
   w.Hint.setPalette(red);
-  w.FolderCaption.setText(FromLocal(look.FolderCaption.Text));
   // No drop target of its own, as a Windows edit control: a drag over the box belongs to the
   // window. A QLineEdit otherwise takes any drag that offers text/plain, which file managers and
   // Qt drag sources add to their file URLs, and pastes the URLs into the box.
@@ -194,7 +164,9 @@ TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, 
       image.setPixel(x, y, 0xFF000000u | look.Glyph.Pixels[std::size_t(y * image.width() + x)]);
   w.Button.setIcon(QIcon(QPixmap::fromImage(image)));
   w.Button.setIconSize(image.size());
-  QObject::connect(&w.Button, &QToolButton::clicked, [this] { Guarded(OnButtonClick); });
+  QObject::connect(&w.Button, &QToolButton::clicked, [this] {
+    if (OnButtonClick) Guarded(OnButtonClick);
+  });
   TheWindow = &w;
 }
 
@@ -215,16 +187,12 @@ void TWindow::SetFolder(const std::string& text) {
   Impl->Folder.setText(Impl->ShownText);
 }
 
-void TWindow::AcceptDrops(bool accept) {
-  Impl->Accepting = accept;
-  Impl->setAcceptDrops(accept);
-}
+void TWindow::AcceptDrops() { Impl->setAcceptDrops(true); }
 
 void TWindow::Show() {
   TImpl& w = *Impl;
   w.LayOut();
-  QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-  if (screen) {
+  if (QScreen* screen = w.screen()) {
     const QRect area = screen->availableGeometry();
     w.move(area.x() + (area.width() - w.width()) / 2, area.y() + (area.height() - w.height()) / 2);
   }
@@ -234,11 +202,9 @@ void TWindow::Show() {
 }
 
 void TWindow::Run() {
-  QEventLoop loop;
-  Impl->Loop = &loop;
+  // The window is only hidden when closed, the last window, which ends Qt's loop.
   Show();
-  if (Impl->isVisible()) loop.exec();
-  Impl->Loop = nullptr;
+  QApplication::exec();
 }
 
 }  // namespace skarvel

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/filenames.h"
+#include "platform/system.h"
 
 namespace skarvel {
 
@@ -41,18 +43,12 @@ LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
 
 // A box of our own, for what a MessageBox cannot do: four buttons, or a text taller than the
 // screen (shown in a read-only edit box that scrolls). Laid out in pixels with the message font.
-struct TButton {
-  int Id;
-  const char* Label;
-};
-
 struct TOwnBox {
-  std::string Caption;
+  const char* Caption;
   std::string Text;
   LPCSTR Icon;
-  std::vector<TButton> Buttons;
-  int DefaultId;
-  int EscapeId;  // the answer of Escape and of the close box
+  std::vector<std::pair<int, const char*>> Buttons;  // id and label; the first is the default
+  int EscapeId;                                      // the answer of Escape and of the close box
   HFONT Font = nullptr;
 };
 
@@ -89,18 +85,10 @@ SIZE TextSize(HWND window, HFONT font, const std::string& text, int width) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-HWND Child(HWND box, const char* kind, const char* text, DWORD style, int id, HFONT font) {
+HWND Child(HWND box, const char* kind, const char* text, DWORD style, int id, HFONT font, int left,
+           int top, int width, int height) {
   HWND child =
-      ::CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, box,
+      ::CreateWindowExA(0, kind, text, WS_CHILD | WS_VISIBLE | style, left, top, width, height, box,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
@@ -114,10 +102,10 @@ void LayOut(HWND box, TOwnBox& spec) {
 
   // The buttons: at least 75 pixels wide, wide enough for their labels.
   int buttonWidth = 75;
-  for (const TButton& b : spec.Buttons)
-    buttonWidth = std::max<int>(buttonWidth, TextSize(box, spec.Font, b.Label, 1000).cx + 20);
-  const int buttonsWidth =
-      int(spec.Buttons.size()) * buttonWidth + (int(spec.Buttons.size()) - 1) * gap;
+  for (const auto& [id, label] : spec.Buttons)
+    buttonWidth = std::max<int>(buttonWidth, TextSize(box, spec.Font, label, 1000).cx + 20);
+  const int buttons = int(spec.Buttons.size());
+  const int buttonsWidth = buttons * buttonWidth + (buttons - 1) * gap;
 
   // The text, wrapped at half the screen's width; taller than the screen leaves room for, it
   // scrolls in an edit box.
@@ -136,31 +124,35 @@ void LayOut(HWND box, TOwnBox& spec) {
   const int clientWidth =
       std::min(workWidth - frameWidth,
                std::max<int>(textLeft + text.cx + margin, buttonsWidth + 2 * margin));
-  const int textWidth = clientWidth - textLeft - margin;
   const int textHeight = std::max<int>(text.cy, icon);
   const int clientHeight = margin + textHeight + margin + buttonHeight + margin;
 
-  HWND iconControl = Child(box, "STATIC", nullptr, SS_ICON, -1, spec.Font);
+  HWND iconControl =
+      Child(box, "STATIC", nullptr, SS_ICON, -1, spec.Font, margin, margin, icon, icon);
   ::SendMessageA(iconControl, STM_SETICON,
                  reinterpret_cast<WPARAM>(::LoadIconA(nullptr, spec.Icon)), 0);
-  ::MoveWindow(iconControl, margin, margin, icon, icon, FALSE);
-  const std::string shown = WithCrLf(spec.Text);
-  HWND textControl =
-      scrolls ? Child(box, "EDIT", shown.c_str(),
-                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, kTextId,
-                      spec.Font)
-              : Child(box, "STATIC", shown.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, spec.Font);
-  ::MoveWindow(textControl, textLeft, margin, textWidth, textHeight, FALSE);
+  // Controls show line breaks only as "\r\n".
+  std::string shown;
+  for (const char c : spec.Text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  const DWORD textStyle = scrolls
+                              ? ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER
+                              : SS_LEFT | SS_NOPREFIX;
+  Child(box, scrolls ? "EDIT" : "STATIC", shown.c_str(), textStyle, kTextId, spec.Font, textLeft,
+        margin, clientWidth - textLeft - margin, textHeight);
 
   int x = (clientWidth - buttonsWidth) / 2;
-  for (const TButton& b : spec.Buttons) {
-    const DWORD style = WS_TABSTOP | (b.Id == spec.DefaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND button = Child(box, "BUTTON", b.Label, style, b.Id, spec.Font);
-    ::MoveWindow(button, x, margin + textHeight + margin, buttonWidth, buttonHeight, FALSE);
-    if (b.Id == spec.DefaultId) ::SetFocus(button);
+  for (const auto& [id, label] : spec.Buttons) {
+    const bool first = id == spec.Buttons[0].first;
+    HWND button =
+        Child(box, "BUTTON", label, WS_TABSTOP | (first ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), id,
+              spec.Font, x, margin + textHeight + margin, buttonWidth, buttonHeight);
+    if (first) ::SetFocus(button);
     x += buttonWidth + gap;
   }
-  ::SendMessageA(box, DM_SETDEFID, WPARAM(spec.DefaultId), 0);
+  ::SendMessageA(box, DM_SETDEFID, WPARAM(spec.Buttons[0].first), 0);
 
   // Centred on the screen's work area, and never beyond it.
   const int width = clientWidth + frameWidth, height = clientHeight + frameHeight;
@@ -170,36 +162,21 @@ void LayOut(HWND box, TOwnBox& spec) {
 }
 
 INT_PTR CALLBACK OwnBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      auto* spec = reinterpret_cast<TOwnBox*>(lParam);
-      ::SetWindowLongPtrA(box, DWLP_USER, lParam);
-      ::SetWindowTextA(box, spec->Caption.c_str());
-      LayOut(box, *spec);
-      return FALSE;  // the focus is on the default button already
-    }
-    case WM_COMMAND: {
-      auto* spec = reinterpret_cast<TOwnBox*>(::GetWindowLongPtrA(box, DWLP_USER));
-      const int id = LOWORD(wParam);
-      if (id == IDCANCEL) {
-        ::EndDialog(box, spec->EscapeId);
-        return TRUE;
-      }
-      for (const TButton& b : spec->Buttons)
-        if (b.Id == id && HIWORD(wParam) == BN_CLICKED) {
-          ::EndDialog(box, id);
-          return TRUE;
-        }
-      return FALSE;
-    }
-    case WM_DESTROY: {
-      auto* spec = reinterpret_cast<TOwnBox*>(::GetWindowLongPtrA(box, DWLP_USER));
-      if (spec && spec->Font) ::DeleteObject(spec->Font);
-      return FALSE;
-    }
-    default:
-      return FALSE;
+  if (message == WM_INITDIALOG) {
+    auto* spec = reinterpret_cast<TOwnBox*>(lParam);
+    ::SetWindowLongPtrA(box, DWLP_USER, lParam);
+    ::SetWindowTextA(box, spec->Caption);
+    LayOut(box, *spec);
+    return FALSE;  // the focus is on the default button already
   }
+  // A button's click, Return (the default button's id) or Escape and the close box (IDCANCEL).
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != kTextId) {
+    const int id = LOWORD(wParam);
+    auto* spec = reinterpret_cast<TOwnBox*>(::GetWindowLongPtrA(box, DWLP_USER));
+    ::EndDialog(box, id == IDCANCEL ? spec->EscapeId : id);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 int ShowOwnBox(TOwnBox& spec) {
@@ -211,32 +188,30 @@ int ShowOwnBox(TOwnBox& spec) {
   empty.Dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   const INT_PTR result = ::DialogBoxIndirectParamA(nullptr, &empty.Dialog, Owner(), OwnBoxProc,
                                                    reinterpret_cast<LPARAM>(&spec));
+  if (spec.Font) ::DeleteObject(spec.Font);
   return result <= 0 ? spec.EscapeId : int(result);
 }
 
-constexpr int IDYESTOALL = 100, IDNOTOALL = 101;
+int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED && data) ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+  return 0;
+}
 
 }  // namespace
 
 TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
   if (offerAll) {
-    TOwnBox box{
-        "Confirm",
-        text,
-        IDI_QUESTION,
-        {{IDYES, "&Yes"}, {IDYESTOALL, "Yes to &All"}, {IDNO, "&No"}, {IDNOTOALL, "N&o to All"}},
-        IDYES,
-        IDNO};
-    switch (ShowOwnBox(box)) {
-      case IDYES:
-        return mrYes;
-      case IDYESTOALL:
-        return mrYesToAll;
-      case IDNOTOALL:
-        return mrNoToAll;
-      default:
-        return mrNo;
-    }
+    // The answers as button ids, above IDOK and IDCANCEL.
+    constexpr int kAnswer = 100;
+    TOwnBox box{"Confirm",
+                text,
+                IDI_QUESTION,
+                {{kAnswer + mrYes, "&Yes"},
+                 {kAnswer + mrYesToAll, "Yes to &All"},
+                 {kAnswer + mrNo, "&No"},
+                 {kAnswer + mrNoToAll, "N&o to All"}},
+                kAnswer + mrNo};
+    return TModalResult(ShowOwnBox(box) - kAnswer);
   }
   HHOOK outer = EscapeHook;
   EscapeHook = ::SetWindowsHookExA(WH_MSGFILTER, EscapeAnswersNo, nullptr, ::GetCurrentThreadId());
@@ -260,40 +235,26 @@ void InformationDialog(const std::string& text, const std::string&) {
     ::MessageBoxA(owner, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION);
     return;
   }
-  TOwnBox box{"Information", text, IDI_INFORMATION, {{IDOK, "OK"}}, IDOK, IDOK};
+  TOwnBox box{"Information", text, IDI_INFORMATION, {{IDOK, "OK"}}, IDOK};
   ShowOwnBox(box);
 }
 
-namespace {
-
-int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) ::SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
-  return 0;
-}
-
-// The shell's item list for a path given as UTF-16, parsed by the desktop folder; null when the
-// shell cannot parse it.
-LPITEMIDLIST ParseRoot(const std::wstring& root) {
-  IShellFolder* desktop = nullptr;
-  if (FAILED(::SHGetDesktopFolder(&desktop)) || !desktop) return nullptr;
-  std::vector<wchar_t> name(root.begin(), root.end());
-  name.push_back(L'\0');
-  LPITEMIDLIST list = nullptr;
-  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &list, nullptr)))
-    list = nullptr;
-  desktop->Release();
-  return list;
-}
-
-}  // namespace
-
-std::optional<std::string> BrowseForFolder(const std::string& title, const std::wstring& root,
+std::optional<std::string> BrowseForFolder(const std::string& title,
                                            const std::string& initialSelection) {
   char displayName[MAX_PATH] = "";
   BROWSEINFOA info{};
   info.hwndOwner = Owner();
-  // When the shell cannot parse the root the browser starts at the desktop.
-  info.pidlRoot = ParseRoot(root);
+  // Rooted at the current drive ("\\" as the desktop folder parses it); when the shell cannot
+  // parse that, the browser starts at the desktop.
+  wchar_t root[] = L"\\";
+  IShellFolder* desktop = nullptr;
+  LPITEMIDLIST rootList = nullptr;
+  if (SUCCEEDED(::SHGetDesktopFolder(&desktop)) && desktop) {
+    if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, root, nullptr, &rootList, nullptr)))
+      rootList = nullptr;
+    desktop->Release();
+  }
+  info.pidlRoot = rootList;
   info.pszDisplayName = displayName;
   info.lpszTitle = title.c_str();
   info.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -301,24 +262,14 @@ std::optional<std::string> BrowseForFolder(const std::string& title, const std::
   info.lParam = initialSelection.empty() ? 0 : reinterpret_cast<LPARAM>(initialSelection.c_str());
 
   LPITEMIDLIST chosen = ::SHBrowseForFolderA(&info);
-  if (info.pidlRoot) ::CoTaskMemFree(const_cast<LPITEMIDLIST>(info.pidlRoot));
-  if (!chosen) return std::nullopt;
+  if (rootList) ::CoTaskMemFree(rootList);
   char path[MAX_PATH] = "";
-  const bool found = ::SHGetPathFromIDListA(chosen, path) != FALSE;
-  ::CoTaskMemFree(chosen);
+  const bool found = chosen && ::SHGetPathFromIDListA(chosen, path);
+  if (chosen) ::CoTaskMemFree(chosen);
   if (!found) return std::nullopt;
   return std::string(path);
 }
 
-std::string DefaultOutputFolder() {
-  std::vector<char> buffer(MAX_PATH);
-  DWORD length;
-  // A full buffer means the path was cut short.
-  while ((length = ::GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()))) ==
-         buffer.size())
-    buffer.resize(buffer.size() * 2);
-  const std::string executable(buffer.data(), length);
-  return ExtractFilePath(executable);
-}
+std::string DefaultOutputFolder() { return ExtractFilePath(ExecutablePath()); }
 
 }  // namespace skarvel

@@ -1,5 +1,5 @@
-// The window on Windows: a top-level window with STATIC, EDIT and BUTTON children, and our own
-// OLE drop target.
+// The window on Windows: a top-level window with STATIC, EDIT and BUTTON children, and itself as
+// the OLE drop target.
 #include "platform/window.h"
 
 // windows.h first: the other Windows headers build on it.
@@ -28,6 +28,7 @@ constexpr int kFirstControlId = 100;
 std::string Title;
 bool OleStarted = false;
 TWindow::TImpl* TheWindow = nullptr;  // while it exists
+FORMATETC FileList{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 
 int ScreenDpi() {
   HDC screen = ::GetDC(nullptr);
@@ -36,52 +37,76 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-// Runs an event handler inside a window procedure or an OLE callback: nothing may unwind through
-// the system's frames; an error goes to the error box, and the program goes on.
-template <class F, class... A>
-void Guarded(const F& handler, const A&... arguments) {
-  try {
-    if (handler) handler(arguments...);
-  } catch (const std::exception& error) {
-    ShowErrorBox(error);
+// The paths of a drop, in the drag source's order.
+std::vector<std::string> DroppedPaths(IDataObject* data) {
+  std::vector<std::string> paths;
+  STGMEDIUM medium{};
+  if (!data || FAILED(data->GetData(&FileList, &medium))) return paths;
+  if (HDROP drop = static_cast<HDROP>(::GlobalLock(medium.hGlobal))) {
+    // DragQueryFileA gives the system code page's text also for the shell's UTF-16 lists.
+    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::string path(::DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+      path.resize(::DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size())));
+      paths.push_back(std::move(path));
+    }
+    ::GlobalUnlock(medium.hGlobal);
   }
+  ::ReleaseStgMedium(&medium);
+  return paths;
 }
 
-FORMATETC HDropFormat() {
-  return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+// The button never takes the keyboard focus: it hands the focus straight back to the window
+// that had it.
+LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR) {
+  if (message == WM_SETFOCUS) {
+    HWND previous = reinterpret_cast<HWND>(wParam);
+    if (previous && ::IsWindow(previous) && previous != hwnd) ::SetFocus(previous);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, NoFocusButtonProc, kButtonSubclass);
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// Our IDropTarget: takes drags that carry files, as copies only, and hands the paths to OnDrop
-// when they are dropped.
-class TDropTarget final : public IDropTarget {
- public:
-  TDropTarget(TWindow& window, HWND hwnd) : Window(window), Hwnd(hwnd) {
-    // The shell's helper draws the drag image over our window; without it there is just no image.
-    if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IDropTargetHelper, reinterpret_cast<void**>(&Helper))))
-      Helper = nullptr;
+}  // namespace
+
+// The window is its own drop target: it takes drags that carry files, as copies only, and hands
+// the paths to OnDrop when they are dropped. It lives as long as the window, registered or not,
+// so it counts no references.
+struct TWindow::TImpl final : IDropTarget {
+  TWindow& Window;
+  TWindowLook Look;
+  HWND Hwnd = nullptr;
+  HWND Controls[4] = {};  // by TControlIndex
+  HFONT Font = nullptr;
+  HBITMAP Glyph = nullptr;
+  IDropTargetHelper* Helper = nullptr;  // draws the drag image; without it there is just none
+  bool Registered = false, CarriesFiles = false, Closed = false;
+
+  TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
+  ~TImpl() {
+    if (Registered) ::RevokeDragDrop(Hwnd);
+    if (Helper) Helper->Release();
+    if (Hwnd) ::DestroyWindow(Hwnd);  // its controls with it
+    if (Font) ::DeleteObject(Font);
+    if (Glyph) ::DeleteObject(Glyph);
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-      *object = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    const bool known = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget);
+    *object = known ? static_cast<IDropTarget*>(this) : nullptr;
+    return known ? S_OK : E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++References; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --References;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
+  DWORD Answer(DWORD allowed) const {
+    return CarriesFiles && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  }
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
-    FORMATETC format = HDropFormat();
-    CarriesFiles = data && data->QueryGetData(&format) == S_OK;
+    CarriesFiles = data && data->QueryGetData(&FileList) == S_OK;
     *effect = Answer(*effect);
     POINT p{at.x, at.y};
     if (Helper) Helper->DragEnter(Hwnd, data, &p, *effect);
@@ -106,96 +131,17 @@ class TDropTarget final : public IDropTarget {
     // The image goes before the batch runs, which may show dialogs.
     if (Helper) Helper->Drop(data, &p, *effect);
     CarriesFiles = false;
-    if (*effect != DROPEFFECT_NONE) Guarded(Window.OnDrop, paths);
+    if (*effect != DROPEFFECT_NONE && Window.OnDrop) Guarded([&] { Window.OnDrop(paths); });
     return S_OK;
-  }
-
- private:
-  ~TDropTarget() {
-    if (Helper) Helper->Release();
-  }
-
-  DWORD Answer(DWORD allowed) const {
-    return CarriesFiles && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-  }
-
-  static std::vector<std::string> DroppedPaths(IDataObject* data) {
-    std::vector<std::string> paths;
-    FORMATETC format = HDropFormat();
-    STGMEDIUM medium{};
-    if (!data || FAILED(data->GetData(&format, &medium))) return paths;
-    if (HDROP drop = static_cast<HDROP>(::GlobalLock(medium.hGlobal))) {
-      // DragQueryFileA gives the system code page's text also for the shell's UTF-16 lists.
-      const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-      for (UINT i = 0; i < count; ++i) {
-        std::string path(::DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
-        path.resize(::DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size())));
-        paths.push_back(std::move(path));
-      }
-      ::GlobalUnlock(medium.hGlobal);
-    }
-    ::ReleaseStgMedium(&medium);
-    return paths;
-  }
-
-  TWindow& Window;
-  HWND Hwnd;
-  IDropTargetHelper* Helper = nullptr;
-  ULONG References = 1;
-  bool CarriesFiles = false;
-};
-
-// The button never takes the keyboard focus: it hands the focus straight back to the window
-// that had it.
-LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR) {
-  if (message == WM_SETFOCUS) {
-    HWND previous = reinterpret_cast<HWND>(wParam);
-    if (previous && ::IsWindow(previous) && previous != hwnd) ::SetFocus(previous);
-    return 0;
-  }
-  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, NoFocusButtonProc, kButtonSubclass);
-  return ::DefSubclassProc(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
-struct TWindow::TImpl {
-  TWindow& Window;
-  TWindowLook Look;
-  HWND Hwnd = nullptr;
-  HWND Hint = nullptr, FolderCaption = nullptr, Folder = nullptr, Button = nullptr;
-  HFONT Font = nullptr;
-  HBITMAP Glyph = nullptr;
-  TDropTarget* DropTarget = nullptr;  // while registered
-  bool Closed = false;
-
-  TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
-  ~TImpl() {
-    Revoke();
-    if (Hwnd) ::DestroyWindow(Hwnd);  // its controls with it
-    if (Font) ::DeleteObject(Font);
-    if (Glyph) ::DeleteObject(Glyph);
-  }
-  void Revoke() {
-    if (DropTarget) {
-      ::RevokeDragDrop(Hwnd);
-      DropTarget->Release();
-      DropTarget = nullptr;
-    }
   }
 
   // The stored layout scaled by one factor: the screen's, or more where a label's text needs
   // more room than its stored place gives it.
   void LayOut() {
-    const std::pair<HWND, const TControlLook*> controls[] = {{Hint, &Look.Hint},
-                                                             {FolderCaption, &Look.FolderCaption},
-                                                             {Folder, &Look.Folder},
-                                                             {Button, &Look.Button}};
     double scale = ScreenDpi() / 96.0;
     if (HDC dc = ::GetDC(Hwnd)) {
       HGDIOBJ old = ::SelectObject(dc, Font);
-      for (const TControlLook* label : {&Look.Hint, &Look.FolderCaption}) {
+      for (const TControlLook* label : {&Look.Controls[kHint], &Look.Controls[kFolderCaption]}) {
         SIZE need{0, 0};
         if (!label->Text.empty())
           ::GetTextExtentPoint32A(dc, label->Text.data(), int(label->Text.size()), &need);
@@ -205,9 +151,11 @@ struct TWindow::TImpl {
       ::ReleaseDC(Hwnd, dc);
     }
     const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-    for (const auto& [hwnd, look] : controls)
-      ::MoveWindow(hwnd, scaled(look->Left), scaled(look->Top), scaled(look->Width),
-                   scaled(look->Height), TRUE);
+    for (int i = kHint; i <= kButton; ++i) {
+      const TControlLook& c = Look.Controls[i];
+      ::MoveWindow(Controls[i], scaled(c.Left), scaled(c.Top), scaled(c.Width), scaled(c.Height),
+                   TRUE);
+    }
     RECT frame{0, 0, scaled(Look.ClientWidth), scaled(Look.ClientHeight)};
     ::AdjustWindowRectEx(&frame, DWORD(::GetWindowLongPtrA(Hwnd, GWL_STYLE)), FALSE,
                          DWORD(::GetWindowLongPtrA(Hwnd, GWL_EXSTYLE)));
@@ -233,22 +181,23 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_CTLCOLORSTATIC: {
       const HWND label = reinterpret_cast<HWND>(lParam);
-      if (label != w->Hint && label != w->FolderCaption) break;
+      if (label != w->Controls[kHint] && label != w->Controls[kFolderCaption]) break;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      ::SetTextColor(dc, label == w->Hint ? RGB(255, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
+      ::SetTextColor(
+          dc, label == w->Controls[kHint] ? RGB(255, 0, 0) : ::GetSysColor(COLOR_WINDOWTEXT));
       // A label's background is the window's colour.
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == w->Button) {
-        Guarded(w->Window.OnButtonClick);
+      if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == w->Controls[kButton]) {
+        if (w->Window.OnButtonClick) Guarded(w->Window.OnButtonClick);
         return 0;
       }
       break;
     case WM_CLOSE:
-      // The window stays until it is deleted, so that FormDestroy can still read the folder box;
-      // it only disappears here.
+      // The window stays until it is deleted, so that the folder box can still be read; it only
+      // disappears here.
       ::ShowWindow(hwnd, SW_HIDE);
       if (!w->Closed) {
         w->Closed = true;
@@ -315,37 +264,34 @@ TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, 
                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
   ::SendMessageA(w.Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(w.Font), FALSE);
-  int id = kFirstControlId;
-  const auto child = [&](const char* windowClass, DWORD style, DWORD exStyle,
-                         const TControlLook& control, const std::string& text) {
-    HWND hwnd = ::CreateWindowExA(
-        exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, w.Hwnd,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
-    if (!hwnd) throw EError("cannot create the control " + control.Name);
-    ::SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(w.Font), FALSE);
-    return hwnd;
-  };
-  w.Hint = child("STATIC", SS_LEFT | SS_NOPREFIX, 0, look.Hint, look.Hint.Text);
-  w.FolderCaption =
-      child("STATIC", SS_LEFT | SS_NOPREFIX, 0, look.FolderCaption, look.FolderCaption.Text);
-  w.Folder = child("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, look.Folder, "");
-  // The button's text is its name, so that tools find it; it shows only its picture.
-  w.Button = child("BUTTON", BS_PUSHBUTTON | BS_BITMAP, 0, look.Button, look.Button.Name);
-  ::SetWindowSubclass(w.Button, NoFocusButtonProc, kButtonSubclass, 0);
+  static const struct {
+    const char* Class;
+    DWORD Style, ExStyle;
+  } kKinds[] = {{"STATIC", SS_LEFT | SS_NOPREFIX, 0},
+                {"STATIC", SS_LEFT | SS_NOPREFIX, 0},
+                {"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+                {"BUTTON", BS_PUSHBUTTON | BS_BITMAP, 0}};
+  for (int i = kHint; i <= kButton; ++i) {
+    const TControlLook& control = look.Controls[i];
+    // The button's text is its name, so that tools find it; it shows only its picture.
+    w.Controls[i] = ::CreateWindowExA(
+        kKinds[i].ExStyle, kKinds[i].Class, (i == kButton ? control.Name : control.Text).c_str(),
+        WS_CHILD | WS_VISIBLE | kKinds[i].Style, 0, 0, 0, 0, w.Hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), instance, nullptr);
+    if (!w.Controls[i]) throw EError("cannot create the control " + control.Name);
+    ::SendMessageA(w.Controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(w.Font), FALSE);
+  }
+  ::SetWindowSubclass(w.Controls[kButton], NoFocusButtonProc, kButtonSubclass, 0);
 
   BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = look.Glyph.Width;
-  info.bmiHeader.biHeight = -look.Glyph.Height;  // rows from the top
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader = {
+      sizeof info.bmiHeader, look.Glyph.Width, -look.Glyph.Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   w.Glyph = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!w.Glyph) throw EError("cannot create the button's picture");
-  // 0x00RRGGBB is also the byte order B, G, R, 0 of a 32-bit DIB pixel.
+  // 0x00RRGGBB is also the byte order B, G, R, 0 of a 32-bit DIB pixel; rows from the top.
   std::copy(look.Glyph.Pixels.begin(), look.Glyph.Pixels.end(), static_cast<std::uint32_t*>(bits));
-  ::SendMessageA(w.Button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(w.Glyph));
+  ::SendMessageA(w.Controls[kButton], BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(w.Glyph));
   TheWindow = &w;
 }
 
@@ -358,28 +304,30 @@ void TWindow::SetCaption(const std::string& caption) {
 }
 
 std::string TWindow::Folder() const {
-  std::string text(std::size_t(::GetWindowTextLengthA(Impl->Folder)) + 1, '\0');
-  text.resize(std::size_t(::GetWindowTextA(Impl->Folder, text.data(), int(text.size()))));
+  HWND folder = Impl->Controls[kFolder];
+  std::string text(std::size_t(::GetWindowTextLengthA(folder)) + 1, '\0');
+  text.resize(std::size_t(::GetWindowTextA(folder, text.data(), int(text.size()))));
   return text;
 }
 
-void TWindow::SetFolder(const std::string& text) { ::SetWindowTextA(Impl->Folder, text.c_str()); }
+void TWindow::SetFolder(const std::string& text) {
+  ::SetWindowTextA(Impl->Controls[kFolder], text.c_str());
+}
 
-void TWindow::AcceptDrops(bool accept) {
+void TWindow::AcceptDrops() {
   TImpl& w = *Impl;
-  if (!accept || w.DropTarget) {
-    if (!accept) w.Revoke();
-    return;
-  }
-  auto* target = new TDropTarget(*this, w.Hwnd);
-  const HRESULT result = ::RegisterDragDrop(w.Hwnd, target);
+  if (w.Registered) return;
+  if (!w.Helper &&
+      FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IDropTargetHelper, reinterpret_cast<void**>(&w.Helper))))
+    w.Helper = nullptr;
+  const HRESULT result = ::RegisterDragDrop(w.Hwnd, &w);
   if (FAILED(result)) {
-    target->Release();
     char code[16];
     wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
     throw EError(std::string("cannot accept dropped files (error ") + code + ")");
   }
-  w.DropTarget = target;
+  w.Registered = true;
 }
 
 void TWindow::Show() {
@@ -389,7 +337,7 @@ void TWindow::Show() {
   ::ShowWindow(hwnd, SW_SHOW);
   ::UpdateWindow(hwnd);
   ::SetForegroundWindow(hwnd);
-  ::SetFocus(Impl->Folder);
+  ::SetFocus(Impl->Controls[kFolder]);
 }
 
 void TWindow::Run() {
