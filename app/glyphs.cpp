@@ -1,8 +1,6 @@
 // The pictures the window draws itself, as character art with a small palette.
 #include "app/glyphs.h"
 
-#include <cstring>
-
 namespace skarvel {
 
 TBitmap OpenFolderGlyph() {
@@ -12,28 +10,24 @@ TBitmap OpenFolderGlyph() {
       ".kyykwlllllllllk", ".kyykllllllllldk", ".kykllllllllldk.", ".kykllllllllldk.",
       ".kklllllllllldk.", ".kklddddddddddk.", ".kkkkkkkkkkkkk..", "................",
   };
-  auto colour = [](char c) -> std::uint32_t {
-    switch (c) {
-      case 'k':
-        return 0x7A5A00;  // outline
-      case 'y':
-        return 0xE8B828;  // back of the folder, in its shadow
-      case 'l':
-        return 0xFFE070;  // front flap
-      case 'd':
-        return 0xD8A818;  // front flap's lower edge
-      case 'w':
-        return 0xFFF6C8;  // highlight
-      default:
-        return 0xFFFFFF;  // background
-    }
+  static const struct {
+    char Key;
+    std::uint32_t Colour;
+  } kPalette[] = {
+      {'k', 0x7A5A00},  // outline
+      {'y', 0xE8B828},  // back of the folder, in its shadow
+      {'l', 0xFFE070},  // front flap
+      {'d', 0xD8A818},  // front flap's lower edge
+      {'w', 0xFFF6C8},  // highlight
   };
-  TBitmap glyph;
-  glyph.Width = 16;
-  glyph.Height = 16;
-  glyph.Pixels.reserve(256);
+  TBitmap glyph{16, 16, {}};
   for (const char* row : kRows)
-    for (std::size_t x = 0; x < 16; ++x) glyph.Pixels.push_back(colour(row[x]));
+    for (int x = 0; x < 16; ++x) {
+      std::uint32_t colour = 0xFFFFFF;  // background
+      for (const auto& entry : kPalette)
+        if (entry.Key == row[x]) colour = entry.Colour;
+      glyph.Pixels.push_back(colour);
+    }
   return glyph;
 }
 

@@ -21,25 +21,24 @@ struct TBitmap {
   std::vector<std::uint32_t> Pixels;
 };
 
-// A control: its name (Qt: the widget's objectName; Win32: the button's text; so that tests and
-// accessibility tools find it), its place in the client area in pixels at 96 dpi, and its text.
+// A control: its name (so that tests and accessibility tools find it: Qt's objectName, the Win32
+// button's text), its place in the client area in pixels at 96 dpi, and its text.
 struct TControlLook {
   std::string Name;
   int Left, Top, Width, Height;
   std::string Text;
 };
 
-// The controls, in the order they are made: the hint (static text in red), the folder box's
-// caption (static text), the folder box (single-line edit box; takes the keyboard focus when
-// shown), the folder button (showing the glyph only; never takes the focus).
-enum TControlIndex { kHint, kFolderCaption, kFolder, kButton };
-
-// What the window is made of: the stored layout at 96 dpi, the texts, the button's picture.
+// What the window is made of: the client area at 96 dpi, the controls in the order they are made
+// (TControlIndex), the button's picture.
 struct TWindowLook {
   int ClientWidth, ClientHeight;
-  TControlLook Controls[4];  // by TControlIndex
+  TControlLook Controls[4];
   TBitmap Glyph;
 };
+// The hint: static text in red; the folder box's caption: static text; the folder box: a
+// single-line edit box, focused when shown; the button: shows the glyph only, never focused.
+enum TControlIndex { kHint, kFolderCaption, kFolder, kButton };
 
 // The toolkit, started for as long as the program runs. Qt: a QApplication when none exists yet
 // (argc and argv must outlive it); Win32: OLE for the drop target and the common controls.

@@ -462,6 +462,12 @@ TEST_F(MainWindow, FolderButtonSetsChosenFolderWithSeparatorAndCancelKeepsText) 
   auto* button = Find<QToolButton>("SpeedButton1");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  // The open folder: white background, outline, front flap and its lower edge.
+  const QImage glyph = button->icon().pixmap(16, 16).toImage();
+  EXPECT_EQ(glyph.pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(glyph.pixel(2, 2), 0xFF7A5A00u);
+  EXPECT_EQ(glyph.pixel(7, 9), 0xFFFFE070u);
+  EXPECT_EQ(glyph.pixel(5, 13), 0xFFD8A818u);
   mkdir((Out.FolderText() + "routes").c_str(), 0755);
 
   Edit()->setText("/no/such/folder");

@@ -14,8 +14,7 @@ namespace skarvel {
 namespace {
 
 QWidget* Owner() {
-  QWidget* active = QApplication::activeWindow();
-  if (active) return active;
+  if (QWidget* active = QApplication::activeWindow()) return active;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->isWindow() && !qobject_cast<QMessageBox*>(w)) return w;
   return nullptr;

@@ -108,14 +108,12 @@ struct TWindow::TImpl final : IDropTarget {
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
     CarriesFiles = data && data->QueryGetData(&FileList) == S_OK;
     *effect = Answer(*effect);
-    POINT p{at.x, at.y};
-    if (Helper) Helper->DragEnter(Hwnd, data, &p, *effect);
+    if (Helper) Helper->DragEnter(Hwnd, data, reinterpret_cast<POINT*>(&at), *effect);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL at, DWORD* effect) override {
     *effect = Answer(*effect);
-    POINT p{at.x, at.y};
-    if (Helper) Helper->DragOver(&p, *effect);
+    if (Helper) Helper->DragOver(reinterpret_cast<POINT*>(&at), *effect);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
@@ -127,9 +125,8 @@ struct TWindow::TImpl final : IDropTarget {
     // The paths are read now, from the drop itself, and not already at DragEnter.
     const std::vector<std::string> paths = DroppedPaths(data);
     *effect = paths.empty() ? DROPEFFECT_NONE : Answer(*effect);
-    POINT p{at.x, at.y};
     // The image goes before the batch runs, which may show dialogs.
-    if (Helper) Helper->Drop(data, &p, *effect);
+    if (Helper) Helper->Drop(data, reinterpret_cast<POINT*>(&at), *effect);
     CarriesFiles = false;
     if (*effect != DROPEFFECT_NONE && Window.OnDrop) Guarded([&] { Window.OnDrop(paths); });
     return S_OK;
@@ -223,9 +220,7 @@ void RegisterWindowClass() {
   wc.lpszClassName = kWindowClass;
   wc.hIcon = ::LoadIconA(instance, "MAINICON");
   if (!wc.hIcon) wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
-  wc.hIconSm = static_cast<HICON>(::LoadImageA(instance, "MAINICON", IMAGE_ICON,
-                                               ::GetSystemMetrics(SM_CXSMICON),
-                                               ::GetSystemMetrics(SM_CYSMICON), 0));
+  // Without hIconSm the system takes the small icon from the same icon resource.
   if (!::RegisterClassExA(&wc)) throw EError("cannot register the window class");
   registered = true;
 }
