@@ -312,8 +312,7 @@ void TWindow::SetFolder(const std::string& text) {
 void TWindow::AcceptDrops() {
   TImpl& w = *Impl;
   if (w.Registered) return;
-  if (!w.Helper &&
-      FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+  if (FAILED(::CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IDropTargetHelper, reinterpret_cast<void**>(&w.Helper))))
     w.Helper = nullptr;
   const HRESULT result = ::RegisterDragDrop(w.Hwnd, &w);
