@@ -9,7 +9,7 @@
 
 #include "core/navdata.h"
 #include "core/xmlplan.h"
-#include "navdata/xplanelines.h"
+#include "navdata/xplane.h"
 
 namespace {
 

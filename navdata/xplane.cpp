@@ -1,21 +1,19 @@
-// X-Plane 11 and 12 navigation data as a source of positions: each file read once, in one pass,
-// and indexed by ident.
+// X-Plane 11 and 12 navigation data as a source of positions: its lines read as untrusted text,
+// each file read once, in one pass, and indexed by ident.
 #include "navdata/xplane.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/text.h"
-#include "navdata/xplanelines.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 
@@ -31,11 +29,212 @@ constexpr std::uint64_t kLargestPackList = 16 << 20;
 // More points in one file, or airports in all, than any navigation data holds (X-Plane's has
 // about 300,000 fixes and 40,000 airports): a hostile file's index would only take memory.
 constexpr std::size_t kMostPoints = 4'000'000;
-// No line of earth_fix.dat or earth_nav.dat is longer: a longer one holds no point, and a point's
-// line is never read beyond this.
+// No line of earth_fix.dat or earth_nav.dat is longer: a longer one holds no point.
 constexpr std::size_t kLongestLine = 4096;
 // The buffer lines are read through: a line of this size or more is passed over unread.
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
+
+// Up to max fields of line; how many there are, at most max.
+std::size_t SplitFields(std::string_view line, std::string_view* fields, std::size_t max) {
+  std::size_t count = 0, at = 0;
+  while (count < max) {
+    while (at < line.size() && IsBlankOrControl(line[at])) ++at;
+    if (at == line.size()) break;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlankOrControl(line[at])) ++at;
+    fields[count++] = line.substr(start, at - start);
+  }
+  return count;
+}
+
+std::string_view FirstField(std::string_view line) {
+  std::string_view field;
+  return SplitFields(line, &field, 1) == 1 ? field : std::string_view();
+}
+
+std::string_view LastField(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && IsBlankOrControl(line[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !IsBlankOrControl(line[start - 1])) --start;
+  return line.substr(start, end - start);
+}
+
+std::string_view AirportOf(std::string_view field) {
+  return field == "ENRT" ? std::string_view() : field;
+}
+
+// Decimal degrees within 90 (latitude) or 180, as X-Plane writes them: digits on both sides of a
+// point. Far more digits than any position needs are none: they would only cost time.
+bool ReadDegrees(std::string_view text, bool latitude, double& value) {
+  TNumberText parts;
+  if (text.size() > 40 || !IsDecimalNumber(text, &parts) || parts.Whole.empty() ||
+      (parts.Point && parts.Fraction.empty()))
+    return false;
+  // The limit is checked on the text, as route files round it: 90.0000001 is beyond the pole.
+  unsigned degrees = 0;
+  for (const char c : parts.Whole) {
+    degrees = degrees * 10 + static_cast<unsigned>(c - '0');
+    if (degrees > 180) return false;
+  }
+  const unsigned limit = latitude ? 90 : 180;
+  if (degrees > limit ||
+      (degrees == limit && parts.Fraction.find_first_not_of('0') != std::string_view::npos))
+    return false;
+  value = static_cast<double>(ReadNumber(text));
+  return true;
+}
+
+// An airport's elevation in feet: digits with an optional fraction ("12." too); 0 for any other
+// text and beyond 40 bytes after the sign.
+double Elevation(std::string_view text) {
+  TNumberText parts;
+  const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+  if (text.size() - sign > 40 || !IsDecimalNumber(text, &parts) || parts.Whole.empty()) return 0;
+  return static_cast<double>(ReadNumber(text));
+}
+
+// An ident's first eight bytes, upper-cased, as one number (0 for an empty ident, never for
+// another ident made of fields): the key the files are indexed by.
+std::uint64_t Key(std::string_view ident) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const char c = i < ident.size() ? UpperAscii(ident[i]) : '\0';
+    key = key << 8 | static_cast<unsigned char>(c);
+  }
+  return key;
+}
+
+// The row code of an apt.dat line: its first field when that is one to four digits, else empty.
+std::string_view Row(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && IsBlankOrControl(line[at])) ++at;
+  const std::size_t start = at;
+  while (at < line.size() && at - start < 5 && IsDigit(line[at])) ++at;
+  if (at == start || at - start > 4 || (at < line.size() && !IsBlankOrControl(line[at]))) return {};
+  return line.substr(start, at - start);
+}
+
+}  // namespace
+
+bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle) {
+  const std::string_view number = FirstField(line);
+  if (number.empty() || number.size() > 6) return false;
+  version = 0;
+  for (char c : number) {
+    if (!IsDigit(c)) return false;
+    version = version * 10 + (c - '0');
+  }
+  cycle.clear();
+  const std::size_t at = line.find("data cycle");
+  if (at != std::string_view::npos) {
+    std::size_t i = at + 10;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && IsDigit(line[i]) && cycle.size() < 8) cycle += line[i++];
+  }
+  return true;
+}
+
+bool ReadFixLine(std::string_view line, TXPlanePoint& point) {
+  std::string_view f[5];
+  double lat, lon;
+  if (SplitFields(line, f, 5) < 5 || !ReadDegrees(f[0], true, lat) ||
+      !ReadDegrees(f[1], false, lon))
+    return false;
+  point = {f[0], f[1], f[2], AirportOf(f[3]), f[4], TNavKind::Intersection};
+  return true;
+}
+
+bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
+  std::string_view f[11];
+  if (SplitFields(line, f, 11) < 11) return false;
+  TNavKind kind;
+  if (f[0] == "2")
+    kind = TNavKind::Ndb;
+  else if (f[0] == "3" || (f[0] == "13" && LastField(line) != "DME-ILS"))
+    kind = TNavKind::Vor;
+  else
+    return false;
+  double lat, lon;
+  if (!ReadDegrees(f[1], true, lat) || !ReadDegrees(f[2], false, lon)) return false;
+  point = {f[1], f[2], f[7], AirportOf(f[8]), f[9], kind};
+  return true;
+}
+
+// "1 759 0 0 KDPA Dupage", "1302 datum_lat 41.907777778",
+// "100 30.48 1 0 0.25 1 2 1 02L 41.894 -88.253 0 0 2 0 0 0 20R 41.919 -88.242 0 0 2 0 0 0".
+void TAirportLines::Line(std::string_view line) {
+  // Most lines of an apt.dat draw taxiways and pavement: their row code alone sends them away.
+  const std::string_view row = Row(line);
+  if (row.empty()) return;
+  if (row == "1" || row == "16" || row == "17") {
+    Finish();
+    std::string_view f[5];
+    if (SplitFields(line, f, 5) < 5 || f[4].size() > 16) return;
+    Open = true;
+    Current.Ident.assign(f[4]);
+    Current.Elevation = Elevation(f[1]);
+  } else if (!Open) {
+  } else if (row == "1302") {
+    std::string_view f[3];
+    if (SplitFields(line, f, 3) < 3 || f[2].size() > 40) return;
+    if (f[1] == "datum_lat")
+      DatumLat.assign(f[2]);
+    else if (f[1] == "datum_lon")
+      DatumLon.assign(f[2]);
+    else if (f[1] == "icao_code")
+      Current.Icao.assign(f[2]);
+    else if (f[1] == "region_code")
+      Current.Region.assign(f[2]);
+  } else if (row == "100" || row == "101" || row == "102") {
+    // Land runway ends at fields 9/10 and 18/19, water runway ends at 4/5 and 7/8, a helipad at
+    // 2/3.
+    std::string_view f[20];
+    const std::size_t n = SplitFields(line, f, 20);
+    const int priority = row == "100" ? 3 : row == "101" ? 2 : 1;
+    const std::size_t a = priority == 3 ? 9 : priority == 2 ? 4 : 2;
+    const std::size_t b = priority == 3 ? 18 : priority == 2 ? 7 : 2;
+    double lat1, lon1, lat2, lon2;
+    if (n <= b + 1 || priority < RunwayPriority || !ReadDegrees(f[a], true, lat1) ||
+        !ReadDegrees(f[a + 1], false, lon1) || !ReadDegrees(f[b], true, lat2) ||
+        !ReadDegrees(f[b + 1], false, lon2))
+      return;
+    const double length = DistanceMiles(lat1, lon1, lat2, lon2);
+    if (priority == RunwayPriority && length <= RunwayLength) return;
+    RunwayPriority = priority;
+    RunwayLength = length;
+    RunwayLat = (lat1 + lat2) / 2;
+    // The middle of a runway across the 180th meridian lies on that meridian's side.
+    RunwayLon = (lon1 + lon2) / 2;
+    if (std::fabs(lon1 - lon2) > 180) RunwayLon += RunwayLon > 0 ? -180 : 180;
+  } else if (row == "99") {
+    Finish();
+  }
+}
+
+void TAirportLines::Finish() {
+  double lat, lon;
+  if (Open && ReadDegrees(DatumLat, true, lat) && ReadDegrees(DatumLon, false, lon) &&
+      (lat != 0 || lon != 0)) {
+    Current.Latitude = lat;
+    Current.Longitude = lon;
+    Current.LatitudeText = DatumLat;
+    Current.LongitudeText = DatumLon;
+    Consumer(Current);
+  } else if (Open && RunwayPriority > 0) {
+    Current.Latitude = RunwayLat;
+    Current.Longitude = RunwayLon;
+    Consumer(Current);
+  }
+  Open = false;
+  Current = TAirport();
+  DatumLat.clear();
+  DatumLon.clear();
+  RunwayPriority = 0;
+  RunwayLength = -1;
+}
+
+namespace {
 
 std::string WithoutSeparator(std::string path) {
   while (path.size() > 1 && IsSystemSeparator(path.back())) path.pop_back();
@@ -44,8 +243,7 @@ std::string WithoutSeparator(std::string path) {
 
 // A path of X-Plane's own, written with "/", in the platform's form.
 std::string Native(std::string path) {
-  for (char& c : path)
-    if (c == '/') c = kFolderSeparator;
+  std::replace(path.begin(), path.end(), '/', kFolderSeparator);
   return path;
 }
 
@@ -71,9 +269,8 @@ class EUnusable : public ENavDataError {
                       " points named " + Shown(ident));
 }
 
-// The failure to read a file that is being handled (a file error, an unusable file), as a plan's
-// message and as the reason alone. Rethrows any other error, such as a lack of memory: that one
-// is nothing the file is to be blamed for.
+// The failure to read a file that is being handled, as a plan's message and as the reason alone.
+// Rethrows any other error, such as a lack of memory: that one is not the file's fault.
 struct TReadFailure {
   std::string Message, Reason;
 };
@@ -87,8 +284,8 @@ TReadFailure ReadFailure() {
   }
 }
 
-// Runs read, which reads a file. Its failure (see ReadFailure) is kept in failure and fails this
-// call and every later one with the same message: nothing is ever answered from part of a file.
+// Runs read, which reads a file. Its failure is kept in failure and fails this call and every
+// later one with the same message: nothing is ever answered from part of a file.
 template <class TRead>
 void Remembered(std::string& failure, TRead&& read) {
   if (!failure.empty()) throw ENavDataError(failure);
@@ -140,49 +337,38 @@ void ForEachLine(TDataFile& file, char* buffer, TLine&& line, std::uint64_t begi
   }
 }
 
-// The header of an X-Plane data file: "I" or "A", then the version line. Reads only the start.
-struct THeader {
-  int Version = 0;
-  std::string Cycle;
-};
-
-THeader ReadHeader(TDataFile& file, const char* name, int lowest, int highest) {
+// Checks the header of an X-Plane data file, "I" or "A" then the version line, from the file's
+// start; the offset of the version line, after which the data begins. cycle receives the cycle.
+std::uint64_t ReadHeader(TDataFile& file, const char* name, int lowest, int highest,
+                         std::string& cycle) {
   std::string start(4096, '\0');
   start.resize(file.ReadAt(0, start.data(), start.size()));
   std::string_view rest = start;
   // A byte-order mark is an editor's residue, no part of the text.
   if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-  THeader header;
-  int seen = 0;
+  int version = 0, seen = 0;
   while (!rest.empty() && seen < 2) {
+    const std::uint64_t at = static_cast<std::uint64_t>(rest.data() - start.data());
     std::string_view line;
     CutToken(rest, '\n', line);
-    if (FirstField(line).empty()) continue;
+    const std::string_view first = FirstField(line);
+    if (first.empty()) continue;
     if (++seen == 1) {
-      const std::string_view mark = FirstField(line);
-      if (mark != "I" && mark != "A") break;
-    } else if (ReadXPlaneVersionLine(line, header.Version, header.Cycle) &&
-               header.Version >= lowest && header.Version <= highest) {
-      return header;
-    } else if (header.Version != 0) {
+      if (first != "I" && first != "A") break;
+    } else if (ReadXPlaneVersionLine(line, version, cycle) && version >= lowest &&
+               version <= highest) {
+      return at;
+    } else if (version != 0) {
       const std::string why =
-          "version " + std::to_string(header.Version) + " is not one of X-Plane 11 or 12";
+          "version " + std::to_string(version) + " is not one of X-Plane 11 or 12";
       throw EUnusable(file.Path() + ": " + why, why);
     }
   }
   throw EUnusable(file.Path() + " is not X-Plane's " + name, std::string("not X-Plane's ") + name);
 }
 
-// True while line is one of the first two that are not empty: "I" or "A", then the version line,
-// checked when the file was opened.
-bool InHeader(std::string_view line, int& seen) {
-  if (seen >= 2) return false;
-  if (!FirstField(line).empty()) ++seen;
-  return true;
-}
-
-// Numbers (line offsets, airports) by the XPlaneKey of an ident: chains through a table of heads
-// that grows with them, so that a chain holds a few numbers. A sorted vector would cost a sort of
+// Numbers (line offsets, airports) by the Key of an ident: chains through a table of heads that
+// grows with them, so that a chain holds a few numbers. A sorted vector would cost a sort of
 // every point of the file, several times the chains' price.
 class TKeyIndex {
  public:
@@ -237,6 +423,7 @@ struct TPointFile {
   std::string Path;
   bool Navaids = false;
   std::unique_ptr<TDataFile> File;  // open from the source's opening on; null for no file
+  std::uint64_t Begin = 0;          // the version line's offset
   bool Read = false;
   std::string Failure;  // why the file could not be read: every later look-up fails with it
   TKeyIndex Index;
@@ -245,7 +432,9 @@ struct TPointFile {
   std::string Open(std::string path, const char* name) {
     Path = std::move(path);
     File = std::make_unique<TDataFile>(Path);
-    return ReadHeader(*File, name, 1100, 1299).Cycle;
+    std::string cycle;
+    Begin = ReadHeader(*File, name, 1100, 1299, cycle);
+    return cycle;
   }
 
   void Find(std::string_view ident, TNavKind kind, std::vector<TNavCandidate>& found,
@@ -254,17 +443,14 @@ struct TPointFile {
     std::vector<std::string> lines;
     Remembered(Failure, [&] {
       if (!Read) Load(buffer);
-      const std::vector<std::uint32_t> offsets = Index.Find(XPlaneKey(ident));
+      const std::vector<std::uint32_t> offsets = Index.Find(Key(ident));
       if (offsets.size() > kMostCandidates) TooMany(Path, ident);
-      // Each line again, whole when it holds a point.
       for (const std::uint32_t at : offsets) {
-        ForEachLine(
-            *File, buffer,
-            [&](std::string_view line, std::uint64_t) {
-              lines.emplace_back(line.size() <= kLongestLine ? line : std::string_view());
-              return false;
-            },
-            at, at + kLongestLine + 1);
+        const auto take = [&](std::string_view line, std::uint64_t) {
+          lines.emplace_back(line.size() <= kLongestLine ? line : std::string_view());
+          return false;
+        };
+        ForEachLine(*File, buffer, take, at, at + kLongestLine + 1);
       }
     });
     TXPlanePoint point;
@@ -277,8 +463,8 @@ struct TPointFile {
       c.Airport.assign(point.Airport);
       c.LatitudeText.assign(point.Latitude);
       c.LongitudeText.assign(point.Longitude);
-      ReadXPlaneDegrees(point.Latitude, true, c.Latitude);
-      ReadXPlaneDegrees(point.Longitude, false, c.Longitude);
+      ReadDegrees(point.Latitude, true, c.Latitude);
+      ReadDegrees(point.Longitude, false, c.Longitude);
     }
   }
 
@@ -287,21 +473,22 @@ struct TPointFile {
   void Load(char* buffer) {
     if (File->Size() > kLargestPointFile) TooLarge(Path);
     TKeyIndex index;
-    int header = 0;
-    ForEachLine(*File, buffer, [&](std::string_view line, std::uint64_t at) {
-      if (InHeader(line, header) || line.size() > kLongestLine) return true;
-      // Indexed by ident alone: "lat lon ident ..." or "row lat lon ... ident ...".
-      std::string_view fields[8];
-      const std::size_t count = SplitXPlaneFields(line, fields, Navaids ? 8 : 3);
-      if (count == 1 && fields[0] == "99") return false;
-      if (Navaids ? count == 8 && (fields[0] == "2" || fields[0] == "3" || fields[0] == "13")
-                  : count == 3) {
-        if (index.Size() == kMostPoints)
-          TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
-        index.Add(XPlaneKey(fields[count - 1]), static_cast<std::uint32_t>(at));
-      }
-      return true;
-    });
+    ForEachLine(
+        *File, buffer,
+        [&](std::string_view line, std::uint64_t at) {
+          if (at == Begin || line.size() > kLongestLine) return true;
+          // Indexed by ident alone: "lat lon ident ..." or "row lat lon ... ident ...".
+          std::string_view f[8];
+          const std::size_t count = SplitFields(line, f, Navaids ? 8 : 3);
+          if (count == 1 && f[0] == "99") return false;
+          if (Navaids ? count == 8 && (f[0] == "2" || f[0] == "3" || f[0] == "13") : count == 3) {
+            if (index.Size() == kMostPoints)
+              TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
+            index.Add(Key(f[count - 1]), static_cast<std::uint32_t>(at));
+          }
+          return true;
+        },
+        Begin);
     Index = std::move(index);
     Read = true;
   }
@@ -340,15 +527,16 @@ class TXPlaneSource : public TNavSource {
 
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
     std::vector<TNavCandidate> found;
+    if (!Buffer) Buffer.reset(new char[kBuffer]);
     if (kind != TNavKind::Airport) {
-      (kind == TNavKind::Intersection ? Fixes : Navaids).Find(ident, kind, found, Buffer());
+      (kind == TNavKind::Intersection ? Fixes : Navaids).Find(ident, kind, found, Buffer.get());
       return found;
     }
     LoadAirports();
     // Every airport whose ident or ICAO code is ident's, in the order read, when it is the
     // first placed airport of its own ident (X-Plane's scenery order). An airport may give one
     // code twice.
-    std::vector<std::uint32_t> numbers = Airports.Find(XPlaneKey(ident));
+    std::vector<std::uint32_t> numbers = Airports.Find(Key(ident));
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (numbers.size() > kMostCandidates)
       TooMany(AptPaths[FileOf(numbers[kMostCandidates])], ident);
@@ -362,14 +550,7 @@ class TXPlaneSource : public TNavSource {
   }
 
  private:
-  // One buffer for reading every file, allocated once.
-  char* Buffer() {
-    if (!Chunk) Chunk.reset(new char[kBuffer]);
-    return Chunk.get();
-  }
-
-  // Each apt.dat once, for where its airports start and their idents and ICAO codes; an
-  // airport's lines are read again, and whole, only when its ident or code is asked for. In an
+  // Each apt.dat once, for where its airports start and their idents and ICAO codes. In an
   // installation a file that cannot be read is skipped, else it fails this look-up and every
   // later one.
   void LoadAirports() {
@@ -390,7 +571,9 @@ class TXPlaneSource : public TNavSource {
           Starts.resize(starts);
           Airports.Truncate(keys);
           if (Root.empty()) throw;
-          skips.push_back(Relative(AptPaths[file]) + ": " + ReadFailure().Reason);
+          const std::string& path = AptPaths[file];
+          const bool under = path.compare(0, Root.size(), Root) == 0;
+          skips.push_back((under ? path.substr(Root.size()) : path) + ": " + ReadFailure().Reason);
         }
       }
       Skips.insert(Skips.end(), skips.begin(), skips.end());
@@ -403,15 +586,18 @@ class TXPlaneSource : public TNavSource {
     const std::string& path = AptPaths[file];
     TDataFile data(path);
     if (data.Size() > kLargestFile) TooLarge(path);
-    ReadHeader(data, "apt.dat", 1000, 1299);
-    int header = 0;
+    std::string cycle;
+    const std::uint64_t begin = ReadHeader(data, "apt.dat", 1000, 1299, cycle);
     std::uint64_t ident = 0;  // the key of the airport started last in this file, 0 for none
-    ForEachLine(data, Buffer(), [&](std::string_view line, std::uint64_t at) {
-      // Kept small, for the loop over every line: the few that may matter are read apart.
-      if (!InHeader(line, header) && MayStartAirport(line))
-        AirportLine(line, file, static_cast<std::uint32_t>(at), ident);
-      return true;
-    });
+    ForEachLine(
+        data, Buffer.get(),
+        [&](std::string_view line, std::uint64_t at) {
+          // Kept small, for the loop over every line: the few that may matter are read apart.
+          if (at != begin && MayStartAirport(line))
+            AirportLine(line, file, static_cast<std::uint32_t>(at), ident);
+          return true;
+        },
+        begin);
     Starts.push_back(static_cast<std::uint32_t>(data.Size()));
   }
 
@@ -419,19 +605,19 @@ class TXPlaneSource : public TNavSource {
   // file; ident: the key of the last airport started in the file.
   void AirportLine(std::string_view line, std::uint32_t file, std::uint32_t at,
                    std::uint64_t& ident) {
-    const std::string_view row = XPlaneRow(line);
+    const std::string_view row = Row(line);
     std::string_view f[5];
     if (row == "1" || row == "16" || row == "17") {
       // As TAirportLines reads them: five fields, an ident of up to 16 bytes.
-      if (SplitXPlaneFields(line, f, 5) < 5 || f[4].size() > 16) return;
+      if (SplitFields(line, f, 5) < 5 || f[4].size() > 16) return;
       if (Starts.size() == kMostPoints)
         TooLarge(AptPaths[file], " (over " + std::to_string(kMostPoints) + " airports in all)");
-      ident = XPlaneKey(f[4]);
+      ident = Key(f[4]);
       Airports.Add(ident, static_cast<std::uint32_t>(Starts.size()));
       Starts.push_back(at);
-    } else if (row == "1302" && ident != 0 && SplitXPlaneFields(line, f, 3) == 3 &&
-               f[1] == "icao_code" && f[2].size() <= 40 && XPlaneKey(f[2]) != ident) {
-      Airports.Add(XPlaneKey(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
+    } else if (row == "1302" && ident != 0 && SplitFields(line, f, 3) == 3 && f[1] == "icao_code" &&
+               f[2].size() <= 40 && Key(f[2]) != ident) {
+      Airports.Add(Key(f[2]), static_cast<std::uint32_t>(Starts.size() - 1));
     }
   }
 
@@ -447,13 +633,11 @@ class TXPlaneSource : public TNavSource {
     });
     Remembered(AptFailures[file], [&] {
       TDataFile data(AptPaths[file]);
-      ForEachLine(
-          data, Buffer(),
-          [&](std::string_view line, std::uint64_t) {
-            lines.Line(line);
-            return true;
-          },
-          Starts[number], Starts[number + 1]);
+      const auto take = [&](std::string_view line, std::uint64_t) {
+        lines.Line(line);
+        return true;
+      };
+      ForEachLine(data, Buffer.get(), take, Starts[number], Starts[number + 1]);
     });
     lines.Finish();
     return Parsed[number] = std::move(airport);
@@ -467,19 +651,14 @@ class TXPlaneSource : public TNavSource {
 
   // True when no airport read before Starts[number] and placed has the same ident.
   bool FirstOfItsIdent(std::uint32_t number, std::string_view ident) {
-    for (const std::uint32_t earlier : Airports.Find(XPlaneKey(ident))) {
+    for (const std::uint32_t earlier : Airports.Find(Key(ident))) {
       if (earlier >= number) break;
       if (SameTextAscii(Airport(earlier).Ident, ident)) return false;
     }
     return true;
   }
 
-  // A path as the installation names it, where it is under the installation's folder.
-  std::string Relative(const std::string& path) const {
-    return path.compare(0, Root.size(), Root) == 0 ? path.substr(Root.size()) : path;
-  }
-
-  std::unique_ptr<char[]> Chunk;
+  std::unique_ptr<char[]> Buffer;        // one buffer for reading every file
   std::vector<std::string> AptFailures;  // why an apt.dat could not be read again, by file
   bool AirportsRead = false;
   std::string AirportsFailure;  // why the airports cannot be read: every later look-up fails

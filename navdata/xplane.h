@@ -1,9 +1,11 @@
 // X-Plane 11 and 12 navigation data (earth_fix.dat, earth_nav.dat, apt.dat) as a source of
-// positions.
+// positions, and the readers of its lines.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/navdata.h"
 
@@ -34,5 +36,54 @@ bool IsXPlaneFolder(const std::string& folder);
 // of earth_fix.dat or earth_nav.dat beyond 4096 bytes holds no point; more than kMostCandidates
 // points of one ident fail that ident's look-up.
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder);
+
+// The readers of single lines below take any bytes; a line they do not understand holds no
+// point. Fields are separated by blanks, tabs and any other byte below 33.
+
+// The version and the data cycle from a file's first lines: "1200 Version - data cycle 2401,
+// build ...". False for a line that does not start with a version number.
+bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle);
+
+// One point of earth_fix.dat or earth_nav.dat, as views into its line.
+struct TXPlanePoint {
+  std::string_view Latitude, Longitude, Ident, Airport, Region;
+  TNavKind Kind = TNavKind::Intersection;
+};
+
+// earth_fix.dat: "lat lon ident airport-or-ENRT region [type [name...]]", decimal degrees with
+// digits on both sides of a point.
+bool ReadFixLine(std::string_view line, TXPlanePoint& point);
+
+// earth_nav.dat: "row lat lon elevation frequency range variation ident airport-or-ENRT region
+// name... type". Row 2 is an NDB; rows 3 (VOR, VOR-DME, VORTAC, TACAN) and 13 (a DME of its own)
+// are VORs, unless they belong to an ILS.
+bool ReadNavLine(std::string_view line, TXPlanePoint& point);
+
+// The airports of apt.dat files, fed one line at a time. Each airport (rows 1, 16 and 17) is
+// handed to the consumer when the next one starts and at Finish: its ident, its ICAO code (row
+// 1302 icao_code) when it has one, its region, its elevation in feet (0 when unreadable), and its
+// position: the airport reference point (rows 1302 datum_lat and datum_lon) when given, else the
+// middle of its longest runway, else of its first water runway, else its first helipad. An
+// airport without any of these is not handed on; a row 1, 16 or 17 that opens none, and "99",
+// end the one before.
+class TAirportLines {
+ public:
+  // As a candidate: its position's texts are the datum's, empty for a computed middle.
+  struct TAirport : TNavCandidate {
+    std::string Icao;
+  };
+  using TConsumer = std::function<void(TAirport&)>;
+  explicit TAirportLines(TConsumer consumer) : Consumer(std::move(consumer)) {}
+  void Line(std::string_view line);
+  void Finish();
+
+ private:
+  TConsumer Consumer;
+  bool Open = false;
+  TAirport Current;
+  std::string DatumLat, DatumLon;
+  int RunwayPriority = 0;  // 3 land runway, 2 water runway, 1 helipad, 0 none
+  double RunwayLength = -1, RunwayLat = 0, RunwayLon = 0;
+};
 
 }  // namespace skarvel

@@ -24,7 +24,6 @@
 #include "line_text.h"
 #include "navdata/sources.h"
 #include "navdata/xplane.h"
-#include "navdata/xplanelines.h"
 #include "test_files.h"
 
 namespace skarvel {

@@ -18,7 +18,6 @@
 #include "core/text.h"
 #include "navdata/sources.h"
 #include "navdata/xplane.h"
-#include "navdata/xplanelines.h"
 #include "test_files.h"
 
 namespace skarvel {
@@ -103,8 +102,9 @@ TEST(XPlaneLines, AirportsTakeTheDatumElseTheirLongestRunwaysMiddle) {
         // A datum of 0,0 is none; an airport without any position is not handed on.
         "1 5 0 0 ZERO Zero", "1302 datum_lat 0", "1302 datum_lon 0", "1 30 0 0 NOPOS Nowhere",
         "1302 datum_lat 41.0", "1302 datum_lon junk", "99",
-        // An elevation is such a number, or 0.
-        "1 12. 0 0 DOT Dot", "1302 datum_lat 1.5", "1302 datum_lon 2.5", "99",
+        // An elevation may end in its point; one that is no such number is 0.
+        "1 12. 0 0 DOT Dot", "1302 datum_lat 1.5", "1302 datum_lon 2.5", "1 1e3 0 0 EXP Exp",
+        "1302 datum_lat 1.5", "1302 datum_lon 2.5", "99",
         "100 20 2 0 0.25 0 0 0 09 1 1 0 0 1 0 0 0 27 1 1 0 0 1 0 0 0"})
     lines.Line(line);
   lines.Finish();
@@ -113,7 +113,8 @@ TEST(XPlaneLines, AirportsTakeTheDatumElseTheirLongestRunwaysMiddle) {
                        "XPA0001/NZXX/ -40.0000 180.0000 12 [ ]",
                        "SEA// 45.0000 -92.9500 0 [ ]",
                        "H1X// 45.5000 -93.5000 10 [ ]",
-                       "DOT// 1.5000 2.5000 0 [1.5 2.5]",
+                       "DOT// 1.5000 2.5000 12 [1.5 2.5]",
+                       "EXP// 1.5000 2.5000 0 [1.5 2.5]",
                    }));
 }
 
@@ -194,7 +195,7 @@ std::vector<std::pair<TAirportLines::TAirport, bool>> PlainAirportList(
       const std::string_view line = rest.substr(0, end);
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
       if (header < 2) {
-        header += !FirstField(line).empty();
+        header += line.find_first_not_of(" \t\r") != std::string_view::npos;
         continue;
       }
       lines.Line(line);
