@@ -368,13 +368,11 @@ std::uint64_t ReadHeader(TDataFile& file, const char* name, int lowest, int high
 }
 
 // Numbers (line offsets, airports) by the Key of an ident: chains through a table of heads that
-// grows with them, so that a chain holds a few numbers. A sorted vector would cost a sort of
-// every point of the file, several times the chains' price.
+// grows with them (a sort would cost more than the reading, docs/performance.md).
 class TKeyIndex {
  public:
   void Add(std::uint64_t key, std::uint32_t number) {
-    if (Entries.size() >= 4 * Heads.size()) {
-      // Four times the heads, every entry linked again.
+    if (Entries.size() >= 4 * Heads.size()) {  // four times the heads, every entry linked again
       Bits = Heads.empty() ? 8 : Bits + 2;
       Heads.assign(std::size_t{1} << Bits, 0);
       for (std::size_t i = 1; i <= Entries.size(); ++i) Link(i);
@@ -440,32 +438,29 @@ struct TPointFile {
   void Find(std::string_view ident, TNavKind kind, std::vector<TNavCandidate>& found,
             char* buffer) {
     if (!File) return;
-    std::vector<std::string> lines;
     Remembered(Failure, [&] {
       if (!Read) Load(buffer);
       const std::vector<std::uint32_t> offsets = Index.Find(Key(ident));
       if (offsets.size() > kMostCandidates) TooMany(Path, ident);
-      for (const std::uint32_t at : offsets) {
-        const auto take = [&](std::string_view line, std::uint64_t) {
-          lines.emplace_back(line.size() <= kLongestLine ? line : std::string_view());
-          return false;
-        };
+      const auto take = [&](std::string_view line, std::uint64_t) {
+        TXPlanePoint p;
+        if (line.size() <= kLongestLine &&
+            (Navaids ? ReadNavLine(line, p) : ReadFixLine(line, p)) && p.Kind == kind &&
+            SameTextAscii(p.Ident, ident)) {
+          TNavCandidate& c = found.emplace_back();
+          c.Ident.assign(p.Ident);
+          c.Region.assign(p.Region);
+          c.Airport.assign(p.Airport);
+          c.LatitudeText.assign(p.Latitude);
+          c.LongitudeText.assign(p.Longitude);
+          ReadDegrees(p.Latitude, true, c.Latitude);
+          ReadDegrees(p.Longitude, false, c.Longitude);
+        }
+        return false;
+      };
+      for (const std::uint32_t at : offsets)
         ForEachLine(*File, buffer, take, at, at + kLongestLine + 1);
-      }
     });
-    TXPlanePoint point;
-    for (const std::string& line : lines) {
-      if (!(Navaids ? ReadNavLine(line, point) : ReadFixLine(line, point))) continue;
-      if (point.Kind != kind || !SameTextAscii(point.Ident, ident)) continue;
-      TNavCandidate& c = found.emplace_back();
-      c.Ident.assign(point.Ident);
-      c.Region.assign(point.Region);
-      c.Airport.assign(point.Airport);
-      c.LatitudeText.assign(point.Latitude);
-      c.LongitudeText.assign(point.Longitude);
-      ReadDegrees(point.Latitude, true, c.Latitude);
-      ReadDegrees(point.Longitude, false, c.Longitude);
-    }
   }
 
  private:
@@ -722,8 +717,8 @@ std::vector<std::string> InstallationAirports(const std::string& root,
 
 bool IsXPlaneFolder(const std::string& folder) {
   const std::string root = WithFinalSeparator(folder);
-  return HasFile(root, Native("Custom Data/earth_fix.dat").c_str()) ||
-         HasFile(root, Native("Resources/default data/earth_fix.dat").c_str()) ||
+  return FileExists(root + Native("Custom Data/earth_fix.dat")) ||
+         FileExists(root + Native("Resources/default data/earth_fix.dat")) ||
          HasFile(root, "earth_fix.dat") || HasFile(root, "earth_nav.dat") ||
          HasFile(root, "apt.dat");
 }
