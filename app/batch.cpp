@@ -167,7 +167,7 @@ class TBatch {
 std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navData) {
   route.Clear();  // nothing of one plan's route may reach the next file
   try {
-    if (!ConvertPlanBytes(std::move(bytes), route, navData)) return "fewer than two waypoints";
+    ConvertPlanBytes(std::move(bytes), route, navData);
   } catch (const EError& e) {
     return e.what();
   }

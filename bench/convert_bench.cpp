@@ -31,8 +31,7 @@ void BM_ConvertPlan(benchmark::State& state) {
   for (auto _ : state) {
     skarvel::TLineList plan, route;
     plan.SetText(text);
-    const bool converted = skarvel::ConvertPlan(plan, route);
-    benchmark::DoNotOptimize(converted);
+    skarvel::ConvertPlan(plan, route);
     benchmark::DoNotOptimize(skarvel::test::TextOf(route));
   }
   state.SetItemsProcessed(state.iterations() * waypoints);

@@ -59,8 +59,7 @@ void BM_ConvertXmlPlan(benchmark::State& state) {
   const std::string text = MakeXmlPlan(waypoints);
   for (auto _ : state) {
     skarvel::TLineList route;
-    const bool converted = skarvel::ConvertPlanBytes(text, route);
-    benchmark::DoNotOptimize(converted);
+    skarvel::ConvertPlanBytes(text, route);
     benchmark::DoNotOptimize(skarvel::test::TextOf(route));
   }
   state.SetItemsProcessed(state.iterations() * waypoints);

@@ -85,19 +85,19 @@ std::int64_t TPlanKeys::LastWaypointIndex(std::size_t* valueBytes) const {
   return i - 1;
 }
 
-bool ConvertPlan(const TLineList& plan, TLineList& output) {
+void ConvertPlan(const TLineList& plan, TLineList& output) {
   const TPlanKeys keys(plan);
   const std::string_view version = TrimView(keys.AppVersion());
   ExtendedWaypointLines = !version.empty() && version.front() == '9';
-
-  TBlockList blocks;
-  WriteRouteHeader(output);
 
   // waypoint.0 and the last waypoint stand for departure and destination, which come from
   // their own keys; the plan needs both for a route.
   std::size_t valueBytes = 0;
   const std::int64_t last = keys.LastWaypointIndex(&valueBytes);
-  if (last < 1) return false;
+  CheckWaypointCount(last + 1);
+  WriteRouteHeader(output);
+
+  TBlockList blocks;
 
   // An en-route block is about as long as its waypoint's value; room for all of them at once
   // keeps a long route from being copied over and over while it grows.
@@ -119,7 +119,6 @@ bool ConvertPlan(const TLineList& plan, TLineList& output) {
   WriteAirportBlock(blocks, destination, false);
 
   WriteRouteBlocks(output, std::move(blocks));
-  return true;
 }
 
 }  // namespace skarvel

@@ -38,9 +38,9 @@ class TPlanKeys {
   std::vector<std::uint32_t> WaypointLines;
 };
 
-// Appends the route file's lines to output (expected empty). False, with only the header and
-// an empty line appended, when waypoint.0 or waypoint.1 is missing or empty. Throws EOverflow or
-// EInvalidOp on numbers too large for a route file; output is then incomplete.
-bool ConvertPlan(const TLineList& plan, TLineList& output);
+// Appends the route file's lines to output (expected empty). Throws EPlanError "fewer than two
+// waypoints", output untouched, when waypoint.0 or waypoint.1 is missing or empty, and on
+// numbers too large for a route file (output is then incomplete).
+void ConvertPlan(const TLineList& plan, TLineList& output);
 
 }  // namespace skarvel

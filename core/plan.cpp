@@ -50,7 +50,7 @@ bool IsXmlPlan(std::string_view bytes) {
   return first == '<';
 }
 
-bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
+void ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
   if (IsXmlPlan(bytes)) {
     // The root element tells the planners' XML plans apart; anything else is read as a .pln.
     const TXmlDocument document(std::move(bytes));
@@ -61,7 +61,7 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
       ConvertFplPlan(document, output);
     else
       ConvertXmlPlan(document, output, navData);
-    return true;
+    return;
   }
   // Little Navmap can write its plans compressed; nothing else here is.
   if (bytes.compare(0, 2, "\x1F\x8B") == 0)
@@ -74,18 +74,18 @@ bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
           "the plan is UTF-16 text, which only XML and X-Plane plans may be: save it "
           "as ANSI or UTF-8 text");
     ConvertFmsPlan(text, output);
-    return true;
+    return;
   }
   // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string::npos) bytes.resize(nul);
   if (IsFmsPlan(bytes)) {
     ConvertFmsPlan(bytes, output);
-    return true;
+    return;
   }
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
-  return ConvertPlan(plan, output);
+  ConvertPlan(plan, output);
 }
 
 }  // namespace skarvel

@@ -40,13 +40,12 @@ inline bool CutPlanText(std::string& bytes, std::size_t from, bool atEnd) {
 // Converts one plan's bytes into route lines appended to output (expected empty), telling the
 // format by the content: an XML plan by its root element (LittleNavmap: a Little Navmap plan,
 // flight-plan: a Garmin plan, any other: an XML .pln), an X-Plane plan by its first line
-// (IsFmsPlan), anything else is a key=value plan. A key=value plan goes through ConvertPlan
-// exactly as its lines would: false when it has too few waypoints. The other formats give true
-// or throw EPlanError saying why the plan cannot be converted. Either format
-// throws EOverflow or EInvalidOp on numbers too large for a route file. The bytes are taken over
-// so that a large plan is not held twice while it is converted.
+// (IsFmsPlan), anything else is a key=value plan, which goes through ConvertPlan exactly as its
+// lines would. Throws EPlanError saying why the plan cannot be converted ("fewer than two
+// waypoints", a number too large for a route file, ...). The bytes are taken over so that a
+// large plan is not held twice while it is converted.
 // navData gives positions to the points of an XML plan that has none (see ConvertXmlPlan).
 class TNavData;
-bool ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData = nullptr);
+void ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData = nullptr);
 
 }  // namespace skarvel

@@ -35,7 +35,7 @@ void ReadDecimalPosition(std::size_t line, std::string_view latitude, std::strin
 
 void WritePointRoute(std::size_t count, const std::function<const TWayPoint&(std::size_t)>& point,
                      TLineList& output) {
-  if (count < 2) throw EPlanError("fewer than two waypoints");
+  CheckWaypointCount(static_cast<std::int64_t>(count));
   const TWayPoint& departure = point(0);
   const TWayPoint& destination = point(count - 1);
   CheckAirport(departure, true);

@@ -72,6 +72,10 @@ void WriteRouteBlocks(TLineList& output, TBlockList blocks) {
   output.Add(std::move(blocks.Text));
 }
 
+void CheckWaypointCount(std::int64_t count) {
+  if (count < 2) throw EPlanError("fewer than two waypoints");
+}
+
 void CheckWrittenTexts(const TWayPoint& point, const char* what) {
   if (HasControlCharacter(point.Ident))
     throw EPlanError(std::string(what) + " \"" + Shown(point.Ident) +

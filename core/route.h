@@ -24,6 +24,10 @@ void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departur
 // kAirport: airports between departure and destination do not appear in the route.
 void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point);
 
+// A route runs from a departure to a destination: throws EPlanError "fewer than two waypoints"
+// for a plan of fewer, whatever its format.
+void CheckWaypointCount(std::int64_t count);
+
 // Throws EPlanError when a text the point's block holds as a line has a control character: its
 // ident, the message naming the point as what ("departure airport"), and, but for an airport
 // (whose block says DIRECT or "-"), its airway.

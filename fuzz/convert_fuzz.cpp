@@ -1,4 +1,5 @@
-// Any bytes as a plan: a complete route text, false, or a number a route file cannot hold.
+// Any bytes as a plan: a complete route text, too few waypoints, or a number a route file cannot
+// hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,18 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TLineList plan, route;
   plan.SetText(std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    const bool converted = ConvertPlan(plan, route);
+    ConvertPlan(plan, route);
     const std::string text = skarvel::test::TextOf(route);
-    if (converted) {
-      if (text.rfind("Converted by Skarvel\r\n\r\n", 0) != 0 ||
-          !EndsWith(text, "-1000000\r\n-1000000\r\n\r\n\r\n"))
-        std::abort();
-    } else if (text != "Converted by Skarvel\r\n\r\n") {
+    if (text.rfind("Converted by Skarvel\r\n\r\n", 0) != 0 ||
+        !EndsWith(text, "-1000000\r\n-1000000\r\n\r\n\r\n"))
       std::abort();
-    }
   } catch (const EPlanError& e) {
     const std::string_view why = e.what();
-    if (why.find("out of single-precision range") == std::string_view::npos &&
+    const bool tooFew = why == "fewer than two waypoints" && route.Empty();
+    if (!tooFew && why.find("out of single-precision range") == std::string_view::npos &&
         why.find("cannot be rounded") == std::string_view::npos)
       std::abort();
   }

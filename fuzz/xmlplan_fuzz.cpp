@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!IsXmlPlan(bytes)) return 0;  // key=value and X-Plane plans have targets of their own
   TLineList route;
   try {
-    if (!ConvertPlanBytes(bytes, route) || !fuzz::IsRouteText(skarvel::test::TextOf(route))) std::abort();
+    ConvertPlanBytes(bytes, route);
+    if (!fuzz::IsRouteText(skarvel::test::TextOf(route))) std::abort();
   } catch (const EPlanError& e) {
     if (!route.Empty() || std::string_view(e.what()).empty()) std::abort();
   }

@@ -14,16 +14,17 @@ namespace {
 
 using test::ReadBytes;
 
-struct TResult {
-  bool Converted;
-  std::string Text;  // the route file's bytes
-};
-
-TResult Convert(std::string_view planText) {
+// The route file's bytes, or "error: " and why there is none ("error with output: " when the
+// failure left lines behind).
+std::string Convert(std::string_view planText) {
   TLineList plan, route;
   plan.SetText(planText);
-  const bool converted = ConvertPlan(plan, route);
-  return {converted, test::TextOf(route)};
+  try {
+    ConvertPlan(plan, route);
+  } catch (const EPlanError& e) {
+    return (route.Empty() ? "error: " : "error with output: ") + std::string(e.what());
+  }
+  return test::TextOf(route);
 }
 
 const char kEndpoints[] =
@@ -51,12 +52,12 @@ TEST(ConvertPlan, PlansGiveTheirGoldenRouteFilesByteForByte) {
     SCOPED_TRACE(c.Plan);
     TLineList plan, route;
     plan.SetText(ReadBytes(c.Plan));
-    ASSERT_TRUE(ConvertPlan(plan, route));
+    ConvertPlan(plan, route);
     EXPECT_EQ(test::TextOf(route), ReadBytes(c.Route));
   }
 }
 
-TEST(ConvertPlan, TooFewWaypointKeysGiveFalseAndOnlyTheHeader) {
+TEST(ConvertPlan, TooFewWaypointKeysFailTheWholePlan) {
   const char* plans[] = {
       "",
       "waypoint.0=EDDM\n",
@@ -66,9 +67,7 @@ TEST(ConvertPlan, TooFewWaypointKeysGiveFalseAndOnlyTheHeader) {
       "waypoint.1=LOWW\nwaypoint.2=X\n",
   };
   for (const char* text : plans) {
-    const TResult r = Convert(std::string(kEndpoints) + text);
-    EXPECT_FALSE(r.Converted) << text;
-    EXPECT_EQ(r.Text, "Converted by Skarvel\r\n\r\n") << text;
+    EXPECT_EQ(Convert(std::string(kEndpoints) + text), "error: fewer than two waypoints") << text;
   }
 }
 
@@ -82,32 +81,29 @@ TEST(ConvertPlan, WaypointCountStopsAtTheFirstEmptyValue) {
       "waypoint.0=1e39, 1e39\nwaypoint.1=, , , , 1e39\n",
   };
   for (const char* text : plans) {
-    const TResult r = Convert(std::string(kEndpoints) + text);
-    EXPECT_TRUE(r.Converted) << text;
-    EXPECT_EQ(r.Text, kTwoAirports) << text;
+    EXPECT_EQ(Convert(std::string(kEndpoints) + text), kTwoAirports) << text;
   }
 }
 
 TEST(ConvertPlan, EnrouteBlocksInPlanOrderSkippingAirports) {
-  const TResult r = Convert(std::string(kEndpoints) +
-                            "waypoint.0=EDDM\n"
-                            "waypoint.2=EDMA, A, N48* 25.51', E10* 55.92', 1516, \n"
-                            "waypoint.1=MIQ, V, N48* 34.22', E11* 35.83', +000000.00,\n"
-                            "waypoint.2=ignored, the first line of a key wins\n"
-                            "waypoint.3=SBG, a, N47* 58.40', E12* 53.42', +004000.00, UL856, X\n"
-                            "waypoint.4=  \n");  // blanks are not empty: index 4 is the last
-  ASSERT_TRUE(r.Converted);
-  EXPECT_EQ(r.Text.substr(0, 27), "Converted by Skarvel\r\n\r\n4\r\n");
+  const std::string r =
+      Convert(std::string(kEndpoints) +
+              "waypoint.0=EDDM\n"
+              "waypoint.2=EDMA, A, N48* 25.51', E10* 55.92', 1516, \n"
+              "waypoint.1=MIQ, V, N48* 34.22', E11* 35.83', +000000.00,\n"
+              "waypoint.2=ignored, the first line of a key wins\n"
+              "waypoint.3=SBG, a, N47* 58.40', E12* 53.42', +004000.00, UL856, X\n"
+              "waypoint.4=  \n");  // blanks are not empty: index 4 is the last
+  EXPECT_EQ(r.substr(0, 27), "Converted by Skarvel\r\n\r\n4\r\n");
   const std::string enroute =
       "MIQ\r\n2\r\nDIRECT\r\n1 N48.570 E11.597 0\r\n0\r\n0\r\n0\r\n\r\n"
       "SBG\r\n2\r\nUL856, X\r\n1 N47.973 E12.890 0\r\n0\r\n0\r\n0\r\n\r\n";
-  EXPECT_NE(r.Text.find("-1000000\r\n\r\n" + enroute + "LOWW\r\n"), std::string::npos) << r.Text;
+  EXPECT_NE(r.find("-1000000\r\n\r\n" + enroute + "LOWW\r\n"), std::string::npos) << r;
 }
 
 TEST(ConvertPlan, MissingEndpointsStillGiveAirportBlocks) {
-  const TResult r = Convert("waypoint.0=EDDM\nwaypoint.1=LOWW\n");
-  ASSERT_TRUE(r.Converted);
-  EXPECT_EQ(r.Text,
+  const std::string r = Convert("waypoint.0=EDDM\nwaypoint.1=LOWW\n");
+  EXPECT_EQ(r,
             "Converted by Skarvel\r\n\r\n2\r\n\r\n"
             "\r\n1\r\nDIRECT\r\n1 .000 .000 0\r\n-----\r\n1\r\n0\r\n\r\n1\r\n0\r\n-\r\n"
             "-1000000\r\n-1000000\r\n\r\n"
@@ -134,12 +130,12 @@ TEST(ConvertPlan, AppVersionChoosesTheWaypointLayoutForEachPlan) {
   };
   for (const Case& c : cases) {
     ExtendedWaypointLines = !c.extended;  // whatever the plan before left behind
-    const TResult r = Convert(c.version + std::string(kEndpoints) + waypoints);
+    const std::string r = Convert(c.version + std::string(kEndpoints) + waypoints);
     EXPECT_EQ(ExtendedWaypointLines, c.extended) << c.version;
     const char* enroute =
         c.extended ? "SBG\r\n2\r\nUL856\r\n1 N47.973 E12.890 0\r\n"
                    : "1\r\n2\r\nN47* 58.40', E12* 53.42', 0, UL856\r\n1 3.000 SBG.000 0\r\n";
-    EXPECT_NE(r.Text.find(enroute), std::string::npos) << c.version << r.Text;
+    EXPECT_NE(r.find(enroute), std::string::npos) << c.version << r;
   }
 }
 
@@ -163,7 +159,7 @@ TEST(ConvertPlan, AbsurdNumbersRaiseTheirErrors) {
   route.Clear();
   plan.SetText(twoWaypoints + "waypoint.2=z\nwaypoint.1=ignored\n" +
                "waypoint.1=1e39\n");  // only the first waypoint.1 counts, and it is the first
-  EXPECT_TRUE(ConvertPlan(plan, route));
+  EXPECT_NO_THROW(ConvertPlan(plan, route));
 }
 
 TEST(PlanKeys, LookupsMatchThePlainLineListLookup) {

@@ -50,14 +50,19 @@ TEST(ConvertPlanBytes, KeyValuePlanGivesWhatItsLinesGive) {
   const std::string bytes = ReadBytes(SKARVEL_SAMPLES "/EDDM-LOWW.pln");
   TLineList lines, viaLines, viaBytes;
   lines.SetText(bytes);
-  ASSERT_TRUE(ConvertPlan(lines, viaLines));
-  ASSERT_TRUE(ConvertPlanBytes(bytes, viaBytes));
+  ConvertPlan(lines, viaLines);
+  ConvertPlanBytes(bytes, viaBytes);
   EXPECT_EQ(test::TextOf(viaBytes), test::TextOf(viaLines));
   EXPECT_EQ(test::TextOf(viaBytes), ReadBytes(SKARVEL_TEST_DATA "/EDDM-LOWW.rte"));
 
   TLineList tooFew;
-  EXPECT_FALSE(ConvertPlanBytes("waypoint.0=EDDM, A\r\n", tooFew));
-  EXPECT_EQ(test::TextOf(tooFew), "Converted by Skarvel\r\n\r\n");
+  try {
+    ConvertPlanBytes("waypoint.0=EDDM, A\r\n", tooFew);
+    ADD_FAILURE() << "converted";
+  } catch (const EPlanError& e) {
+    EXPECT_STREQ(e.what(), "fewer than two waypoints");
+    EXPECT_TRUE(tooFew.Empty());
+  }
 }
 
 // A plan's text ends at a NUL byte in every format but UTF-16: what follows one (zeros a crash
@@ -68,8 +73,8 @@ TEST(ConvertPlanBytes, TextEndsAtANulByteInEveryFormat) {
        {"kinds-1100.fms", "kinds-v3.fms", "kinds-kv.pln", "kinds-lnm.lnmpln", "kinds-xml.pln"}) {
     const std::string bytes = ReadBytes(planners + name);
     TLineList whole, padded;
-    ASSERT_TRUE(ConvertPlanBytes(bytes, whole)) << name;
-    ASSERT_TRUE(ConvertPlanBytes(bytes + std::string(3, '\0') + "x=1\r\n", padded)) << name;
+    ConvertPlanBytes(bytes, whole);
+    ConvertPlanBytes(bytes + std::string(3, '\0') + "x=1\r\n", padded);
     EXPECT_EQ(test::TextOf(padded), test::TextOf(whole)) << name;
     EXPECT_EQ(test::TextOf(whole), ReadBytes(planners + "kinds.rte")) << name;
   }
@@ -111,7 +116,7 @@ TEST(ConvertPlanBytes, MemoryStaysWithinEightTimesThePlan) {
     std::string outcome;
   } cases[] = {
       {"a sample plan and empty lines", [&] { return repeat(sample, "\n", ""); }, route},
-      {"empty lines only", [&] { return repeat("", "\r", ""); }, "too few"},
+      {"empty lines only", [&] { return repeat("", "\r", ""); }, "fewer than two waypoints"},
       {"empty elements in a waypoint",
        [&] { return repeat(head + "<ATCWaypoint id=\"X\">", "<a/>", "</ATCWaypoint>" + tail); },
        "not a flight plan: more XML elements and attributes than any plan of its size holds"},
@@ -126,10 +131,8 @@ TEST(ConvertPlanBytes, MemoryStaysWithinEightTimesThePlan) {
       std::string outcome;
       try {
         TLineList output;
-        if (!ConvertPlanBytes(std::move(bytes), output))
-          outcome = "too few";
-        else
-          outcome = test::TextOf(output) == route ? route : "route";
+        ConvertPlanBytes(std::move(bytes), output);
+        outcome = test::TextOf(output) == route ? route : "route";
       } catch (const EPlanError& e) {
         outcome = e.what();
       }

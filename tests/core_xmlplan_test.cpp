@@ -22,7 +22,7 @@ const std::string kXmlData = SKARVEL_TEST_DATA "/xml/";
 std::string Outcome(const std::string& bytes) {
   TLineList route;
   try {
-    if (!ConvertPlanBytes(bytes, route)) return "error: fewer than two waypoints";
+    ConvertPlanBytes(bytes, route);
   } catch (const std::exception& e) {
     if (!route.Empty()) return "error with output: " + std::string(e.what());
     return "error: " + std::string(e.what());

@@ -314,7 +314,7 @@ TEST_F(MainWindow, LittleNavmapsDatabaseIsFoundByItself) {
   const std::string plan = ReadBytes(SKARVEL_TEST_DATA "/navplans/KDPA-KSTL.pln");
   TNavData named = NavDataFor(folder + "little_navmap_msfs24.sqlite", "");
   TLineList expected;
-  ASSERT_TRUE(ConvertPlanBytes(plan, expected, &named));
+  ConvertPlanBytes(plan, expected, &named);
 
   Start();
   Edit()->setText(QString::fromStdString(Out.FolderText()));
