@@ -144,19 +144,22 @@ bool ConvertDegreesMinutes(std::string_view text, bool latitude, std::string& re
 std::string ConvertCoordinate(std::string_view coordinate) {
   // The trimmed text without its first "*" and its first "'"; the degree text ends at the first
   // blank, the minutes follow it.
-  std::string text;
-  std::size_t blank = std::string_view::npos;
+  std::string text(TrimView(coordinate));
+  std::size_t size = 0, blank = std::string_view::npos;
   bool star = false, quote = false;
-  for (const char c : TrimView(coordinate)) {
-    if (c == '*' && !star) {
+  for (const char c : text) {  // in place: the kept bytes never overtake the read ones
+    if (c > '*') {             // digits, letters, the point: none of the bytes looked for
+      text[size++] = c;
+    } else if (c == '*' && !star) {
       star = true;
     } else if (c == '\'' && !quote) {
       quote = true;
     } else {
-      if (c == ' ' && blank == std::string_view::npos) blank = text.size();
-      text += c;
+      if (c == ' ' && blank == std::string_view::npos) blank = size;
+      text[size++] = c;
     }
   }
+  text.resize(size);
   const std::string_view degrees = std::string_view(text).substr(0, blank);
   const std::string_view rest = blank == std::string_view::npos
                                     ? std::string_view()

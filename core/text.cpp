@@ -39,6 +39,36 @@ constexpr char16_t kWindows1252[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// ReadNumber's grammar (text.h): false for a text it does not match.
+bool ScanNumber(std::string_view t, TNumberText& n) {
+  n = TNumberText();
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    return t.substr(from, i - from);
+  };
+  while (i < t.size() && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) n.Negative = t[i++] == '-';
+  n.Whole = digits();
+  n.Point = i < t.size() && t[i] == '.';
+  if (n.Point) {
+    ++i;
+    n.Fraction = digits();
+  }
+  if (n.Whole.empty() && !n.Point) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    for (; i < t.size() && IsDigit(t[i]); ++i)  // saturates: this large is out of range anyway
+      if (n.Exponent < 1000000000LL) n.Exponent = n.Exponent * 10 + (t[i] - '0');
+    if (negative) n.Exponent = -n.Exponent;
+  }
+  while (i < t.size() && t[i] == ' ') ++i;
+  return i == t.size();
+}
+
 }  // namespace
 
 char16_t Windows1252Char(unsigned char byte) {
@@ -68,35 +98,6 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
     if (a[i] != b[i] && ((a[i] ^ b[i]) != 0x20 || UpperAscii(a[i]) != UpperAscii(b[i])))
       return false;
   return true;
-}
-
-bool ScanNumber(std::string_view t, TNumberText& n) {
-  n = TNumberText();
-  std::size_t i = 0;
-  const auto digits = [&] {
-    const std::size_t from = i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
-    return t.substr(from, i - from);
-  };
-  while (i < t.size() && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) n.Negative = t[i++] == '-';
-  n.Whole = digits();
-  n.Point = i < t.size() && t[i] == '.';
-  if (n.Point) {
-    ++i;
-    n.Fraction = digits();
-  }
-  if (n.Whole.empty() && !n.Point) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    for (; i < t.size() && IsDigit(t[i]); ++i)  // saturates: this large is out of range anyway
-      if (n.Exponent < 1000000000LL) n.Exponent = n.Exponent * 10 + (t[i] - '0');
-    if (negative) n.Exponent = -n.Exponent;
-  }
-  while (i < t.size() && t[i] == ' ') ++i;
-  return i == t.size();
 }
 
 bool IsDecimalNumber(std::string_view text, TNumberText* parts) {
@@ -144,13 +145,15 @@ bool ReadSingleFast(std::string_view t, float& value) {
   if (!ScanNumber(t, n)) return false;
   std::uint64_t digits = 0;
   int significant = 0;  // digits after the leading zeros
-  const std::size_t whole = n.Whole.size(), all = whole + n.Fraction.size();
-  for (std::size_t i = 0; i < all; ++i) {
-    const char c = i < whole ? n.Whole[i] : n.Fraction[i - whole];
-    if (significant == 0 && c == '0') continue;
-    if (++significant > kSingleFastDigits) return false;
-    digits = digits * 10 + static_cast<unsigned>(c - '0');
-  }
+  const auto take = [&](std::string_view part) {
+    for (const char c : part) {
+      if (significant == 0 && c == '0') continue;
+      if (++significant > kSingleFastDigits) return false;
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+  };
+  if (!take(n.Whole) || !take(n.Fraction)) return false;
   const long long exponent = n.Exponent - static_cast<long long>(n.Fraction.size());
   double magnitude = 0;
   if (digits != 0 && exponent >= 0) {
@@ -225,11 +228,11 @@ std::string FormatFixed3(double x) {
   const std::uint64_t m = biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
   const int shift = (biased != 0 ? static_cast<int>(biased) : 1) - 1075;
 
-  std::string text = bits >> 63 ? "-" : "";
+  const bool negative = bits >> 63;
   if (shift >= 0) {
     std::string whole = std::to_string(m);
     for (int k = 0; k < shift; ++k) whole = AddDecimal(whole, whole);
-    return text + whole + ".000";
+    return (negative ? "-" : "") + whole + ".000";
   }
   // |x| in thousandths, ties away from zero; below 2^-11 (k >= 64) it is 0.
   const int k = -shift;
@@ -248,7 +251,8 @@ std::string FormatFixed3(double x) {
     *--d = static_cast<char>('0' + q % 10);
     q /= 10;
   } while (q != 0);
-  return text.append(d, std::end(digits));
+  if (negative) *--d = '-';
+  return std::string(d, std::end(digits));
 }
 
 std::string FormatWhole(float x) {

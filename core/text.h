@@ -39,10 +39,6 @@ struct TNumberText {
   long long Exponent = 0;
 };
 
-// The one number grammar: blanks, sign, digits [. digits] [e [sign] digits], blanks; "." alone
-// is zero. False for a text it does not match.
-bool ScanNumber(std::string_view text, TNumberText& parts);
-
 // True for a plain decimal number: an optional sign, then digits with an optional decimal point
 // ("-79.937297", "12", ".5", "5."): at least one digit, no exponent, no blanks. parts, when
 // given, receives its pieces.
@@ -52,8 +48,9 @@ bool IsDecimalNumber(std::string_view text, TNumberText* parts = nullptr);
 // AddDecimal("089", "1") is "090", AddDecimal("9", "1") is "10".
 std::string AddDecimal(std::string_view a, std::string_view b);
 
-// Reads a whole text as a number at extended precision, 0 when the text is unreadable (see
-// ScanNumber) or beyond the extended range. The decimal separator is "." whatever the locale.
+// Reads a whole text as a number at extended precision, 0 when the text is unreadable or beyond
+// the extended range. The one number grammar: blanks, sign, digits [. digits] [e [sign] digits],
+// blanks; "." alone is zero. The decimal separator is "." whatever the locale.
 long double ReadNumber(std::string_view text);
 
 // The single reading's fast way, for tests: the single nearest to ReadNumber's value, computed in

@@ -11,7 +11,9 @@ namespace skarvel {
 bool ExtendedWaypointLines = false;
 
 void CutToken(std::string_view& source, char delimiter, std::string_view& token) {
-  const std::size_t p = std::min(source.find(delimiter), source.size());
+  // A plain loop: tokens are a few bytes long, too short for a library search to pay off.
+  std::size_t p = 0;
+  while (p < source.size() && source[p] != delimiter) ++p;
   token = source.substr(0, p);
   source.remove_prefix(p < source.size() ? p + 1 : p);
 }
