@@ -34,7 +34,6 @@ constexpr std::size_t kLongestLine = 4096;
 // The buffer lines are read through: a line of this size or more is passed over unread.
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
-// Up to max fields of line; how many there are, at most max.
 std::size_t SplitFields(std::string_view line, std::string_view* fields, std::size_t max) {
   std::size_t count = 0, at = 0;
   while (count < max) {
@@ -187,8 +186,7 @@ void TAirportLines::Line(std::string_view line) {
     else if (f[1] == "region_code")
       Current.Region.assign(f[2]);
   } else if (row == "100" || row == "101" || row == "102") {
-    // Land runway ends at fields 9/10 and 18/19, water runway ends at 4/5 and 7/8, a helipad at
-    // 2/3.
+    // Ends at fields 9/10 and 18/19 (land), 4/5 and 7/8 (water); a helipad at 2/3.
     std::string_view f[20];
     const std::size_t n = SplitFields(line, f, 20);
     const int priority = row == "100" ? 3 : row == "101" ? 2 : 1;
@@ -241,7 +239,6 @@ std::string WithoutSeparator(std::string path) {
   return path;
 }
 
-// A path of X-Plane's own, written with "/", in the platform's form.
 std::string Native(std::string path) {
   std::replace(path.begin(), path.end(), '/', kFolderSeparator);
   return path;
@@ -380,12 +377,11 @@ class TKeyIndex {
     Entries.push_back({key, number, 0});
     Link(Entries.size());
   }
-  // Drops the entries added after the first count, newest first: each is its chain's head.
+  // Newest first: each is its chain's head.
   void Truncate(std::size_t count) {
     for (; Entries.size() > count; Entries.pop_back())
       Heads[Bucket(Entries.back().Key)] = Entries.back().Next;
   }
-  // The numbers of key, in the order added.
   std::vector<std::uint32_t> Find(std::uint64_t key) const {
     std::vector<std::uint32_t> found;
     for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
@@ -426,7 +422,6 @@ struct TPointFile {
   std::string Failure;  // why the file could not be read: every later look-up fails with it
   TKeyIndex Index;
 
-  // Opens the file and checks its header; the data cycle.
   std::string Open(std::string path, const char* name) {
     Path = std::move(path);
     File = std::make_unique<TDataFile>(Path);
@@ -545,9 +540,7 @@ class TXPlaneSource : public TNavSource {
   }
 
  private:
-  // Each apt.dat once, for where its airports start and their idents and ICAO codes. In an
-  // installation a file that cannot be read is skipped, else it fails this look-up and every
-  // later one.
+  // Each apt.dat once, for where its airports start and their idents and ICAO codes.
   void LoadAirports() {
     Remembered(AirportsFailure, [&] {
       if (AirportsRead) return;
@@ -638,7 +631,6 @@ class TXPlaneSource : public TNavSource {
     return Parsed[number] = std::move(airport);
   }
 
-  // The apt.dat that Starts[number] lies in.
   std::uint32_t FileOf(std::uint32_t number) const {
     return static_cast<std::uint32_t>(
         std::upper_bound(FirstStarts.begin(), FirstStarts.end(), number) - FirstStarts.begin() - 1);
