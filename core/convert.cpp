@@ -95,12 +95,10 @@ void ConvertPlan(const TLineList& plan, TLineList& output) {
   std::size_t valueBytes = 0;
   const std::int64_t last = keys.LastWaypointIndex(&valueBytes);
   CheckWaypointCount(last + 1);
-  WriteRouteHeader(output);
-
-  TBlockList blocks;
 
   // An en-route block is about as long as its waypoint's value; room for all of them at once
   // keeps a long route from being copied over and over while it grows.
+  TBlockList blocks;
   blocks.Text.reserve(512 + keys.DepartureId().size() + keys.DestinationId().size() + valueBytes +
                       32 * static_cast<std::size_t>(last));
 
@@ -118,7 +116,7 @@ void ConvertPlan(const TLineList& plan, TLineList& output) {
   ParseEndpoint(keys.DestinationId(), destination);
   WriteAirportBlock(blocks, destination, false);
 
-  WriteRouteBlocks(output, std::move(blocks));
+  WriteRoute(output, std::move(blocks));
 }
 
 }  // namespace skarvel

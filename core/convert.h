@@ -38,9 +38,9 @@ class TPlanKeys {
   std::vector<std::uint32_t> WaypointLines;
 };
 
-// Appends the route file's lines to output (expected empty). Throws EPlanError "fewer than two
-// waypoints", output untouched, when waypoint.0 or waypoint.1 is missing or empty, and on
-// numbers too large for a route file (output is then incomplete).
+// Appends the route file's lines to output (expected empty). Throws EPlanError, output left as it
+// was, "fewer than two waypoints" when waypoint.0 or waypoint.1 is missing or empty, and on
+// numbers too large for a route file.
 void ConvertPlan(const TLineList& plan, TLineList& output);
 
 }  // namespace skarvel

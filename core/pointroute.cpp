@@ -53,8 +53,7 @@ void WritePointRoute(std::size_t count, const std::function<const TWayPoint&(std
   }
   WriteAirportBlock(blocks, destination, false);
 
-  WriteRouteHeader(output);
-  WriteRouteBlocks(output, std::move(blocks));
+  WriteRoute(output, std::move(blocks));
 }
 
 }  // namespace skarvel

@@ -1,6 +1,7 @@
 // Route file layout: the airport and en-route blocks of a route file.
 #include "core/route.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -38,6 +39,11 @@ void AppendAll(std::string& text, const Pieces&... pieces) {
   ((out = Put(out, pieces)), ...);
 }
 
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
 }  // namespace
 
 void WriteAirportBlock(TBlockList& blocks, const TWayPoint& point, bool departure) {
@@ -60,15 +66,11 @@ void WriteEnrouteBlock(TBlockList& blocks, const TWayPoint& point) {
   ++blocks.Count;
 }
 
-void WriteRouteHeader(TLineList& output) {
+void WriteRoute(TLineList& output, TBlockList blocks) {
   output.Add("Converted by Skarvel");
   output.Add("");
-}
-
-void WriteRouteBlocks(TLineList& output, TBlockList blocks) {
   output.Add(std::to_string(blocks.Count));
   output.Add("");
-  // The block text goes in as one item.
   output.Add(std::move(blocks.Text));
 }
 

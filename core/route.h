@@ -33,10 +33,9 @@ void CheckWaypointCount(std::int64_t count);
 // (whose block says DIRECT or "-"), its airway.
 void CheckWrittenTexts(const TWayPoint& point, const char* what = "waypoint");
 
-// The route file around the blocks, for every plan format: its header (a line of its own and an
-// empty line), then, once every block is written, the count of blocks, an empty line and the
-// block text. Saving adds one more CR LF, the route file's last empty line.
-void WriteRouteHeader(TLineList& output);
-void WriteRouteBlocks(TLineList& output, TBlockList blocks);
+// The route file around the blocks, for every plan format: a header line, an empty line, the
+// count of blocks, an empty line and the block text (one item). Saving adds one more CR LF, the
+// route file's last empty line.
+void WriteRoute(TLineList& output, TBlockList blocks);
 
 }  // namespace skarvel

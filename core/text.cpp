@@ -33,12 +33,6 @@ constexpr std::size_t kMaxSignificantDigits = 12000;
 // Far enough beyond the extended range (about 1e-4951 to 1.19e4932) to decide without reading.
 constexpr long long kDecimalExponentLimit = 5200;
 
-// Windows-1252's characters for the bytes 80 to 9F; 0 where it has none.
-constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // ReadNumber's grammar (text.h): false for a text it does not match.
 bool ScanNumber(std::string_view t, TNumberText& n) {
   n = TNumberText();
@@ -70,10 +64,6 @@ bool ScanNumber(std::string_view t, TNumberText& n) {
 }
 
 }  // namespace
-
-char16_t Windows1252Char(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte;
-}
 
 std::string_view TrimView(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -276,12 +266,6 @@ std::string Shown(std::string_view text) {
     if (static_cast<unsigned char>(c) < 32) c = '?';
   if (text.size() > kShown) shown += "...";
   return shown;
-}
-
-bool HasControlCharacter(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
 }
 
 std::string Hex2(unsigned byte) {

@@ -14,10 +14,6 @@ inline char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The character (UTF-16 code unit) of a windows-1252 byte: the byte itself below 0x80 and from
-// 0xA0 on, 0 for the five bytes of 0x80 to 0x9F that the code page leaves undefined.
-char16_t Windows1252Char(unsigned char byte);
-
 // True for a byte of value 32 or less: blanks, tabs, line breaks and other control characters.
 inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -77,8 +73,5 @@ std::string Shown(std::string_view text);
 
 // A byte as two upper-case hexadecimal digits ("0A"), as messages name bytes.
 std::string Hex2(unsigned byte);
-
-// True when the text holds a control character (a byte below 32).
-bool HasControlCharacter(std::string_view text);
 
 }  // namespace skarvel

@@ -74,19 +74,6 @@ void FreeDocument(void* memory) {
   std::free(block);
 }
 
-// While it lives, documents may take no more than limit bytes more than they hold already.
-class TDocumentBudget {
- public:
-  explicit TDocumentBudget(std::size_t limit) {
-    DocumentLimit = DocumentUsed + limit;
-    DocumentRefused = false;
-  }
-  ~TDocumentBudget() { DocumentLimit = SIZE_MAX; }
-  TDocumentBudget(const TDocumentBudget&) = delete;
-  TDocumentBudget& operator=(const TDocumentBudget&) = delete;
-  static bool Refused() { return DocumentRefused; }
-};
-
 // Before the first document exists, pugixml's memory is put through the two functions above.
 // Then the text is cut where a plan's text ends (PlanTextEnd: at its first NUL byte, unless it is
 // UTF-16, which holds NUL bytes by nature); nulLine gets the NUL's line, or 0.
@@ -107,16 +94,17 @@ std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
 TXmlDocument::TXmlDocument(std::string bytes)
     : Text(XmlPlanToUtf8(CutAtNul(std::move(bytes), NulLine))), Breaks(Text) {
   // In place: pugixml only ends names and values with NULs in Text, and Breaks keeps its lines.
-  pugi::xml_parse_result parsed;
-  {
-    const TDocumentBudget budget(kDocumentShare * Text.size() + kDocumentAllowance);
-    parsed =
-        Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
-    if (parsed.status == pugi::status_out_of_memory && TDocumentBudget::Refused())
-      throw EPlanError(
-          "not a flight plan: more XML elements and attributes than any plan of its "
-          "size holds");
-  }
+  // Parsing may take no more than the document's share more than documents hold already; pugixml
+  // reports a refused block as out of memory and never throws.
+  DocumentLimit = DocumentUsed + kDocumentShare * Text.size() + kDocumentAllowance;
+  DocumentRefused = false;
+  const pugi::xml_parse_result parsed =
+      Document.load_buffer_inplace(Text.data(), Text.size(), kParseOptions, pugi::encoding_utf8);
+  DocumentLimit = SIZE_MAX;
+  if (parsed.status == pugi::status_out_of_memory && DocumentRefused)
+    throw EPlanError(
+        "not a flight plan: more XML elements and attributes than any plan of its "
+        "size holds");
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   // A document cut short by a NUL byte is named by it; one complete before it (a file padded
   // with zeros) is read as before.

@@ -2,6 +2,7 @@
 #include "core/xmltext.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -17,24 +18,21 @@ void NotWellFormed(std::size_t line, const std::string& why) {
 
 namespace {
 
-enum class TEncoding { Utf8, Utf16Le, Utf16Be, Windows1252, Latin1 };
+// Windows-1252's characters for the bytes 80 to 9F; 0 where it has none.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    return;
   }
+  // A lead byte of C0, E0 or F0 and the value's bits, then 6 bits in each following byte.
+  const int following = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  out += static_cast<char>((0xFF00 >> (following + 1) & 0xFF) | c >> (6 * following));
+  for (int k = following - 1; k >= 0; --k) out += static_cast<char>(0x80 | (c >> (6 * k) & 0x3F));
 }
 
 // Control characters have no place in an XML document; tab, CR and LF are white space.
@@ -102,7 +100,7 @@ std::string FromSingleByte(std::string_view bytes, bool windows1252) {
     const unsigned char b = static_cast<unsigned char>(ch);
     std::uint32_t c = b;
     if (windows1252 && b >= 0x80 && b <= 0x9F) {
-      c = Windows1252Char(b);
+      c = kWindows1252[b - 0x80];
       if (c == 0) NotWellFormed(line, "byte " + Hex2(b) + " is not windows-1252 text");
     }
     CheckCharacter(c, line);
@@ -243,21 +241,9 @@ bool ResolveReferences(std::string_view raw, bool attribute, std::string& out, s
     } else if (!name.empty() && name[0] == '#') {
       const bool hex = name.size() > 1 && name[1] == 'x';
       const std::string_view digits = name.substr(hex ? 2 : 1);
-      std::uint32_t value = 0;
-      bool ok = !digits.empty();
-      for (const char d : digits) {
-        unsigned v;
-        if (d >= '0' && d <= '9')
-          v = d - '0';
-        else if (hex && d >= 'a' && d <= 'f')
-          v = d - 'a' + 10;
-        else if (hex && d >= 'A' && d <= 'F')
-          v = d - 'A' + 10;
-        else
-          ok = false, v = 0;
-        if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + v;
-      }
-      if (!ok) {
+      const char* const end = digits.data() + digits.size();
+      std::uint32_t value = 0;  // too large to read: stays 0, which XML does not allow either
+      if (digits.empty() || std::from_chars(digits.data(), end, value, hex ? 16 : 10).ptr != end) {
         why = "malformed character reference &" + std::string(name) + ";";
         return false;
       }

@@ -10,14 +10,17 @@
 namespace skarvel {
 namespace {
 
-std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
+std::vector<std::string> LinesOf(const TLineList& list) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
 
 TLineList FromText(std::string_view bytes) {
   TLineList list;
   list.SetText(bytes);
   return list;
 }
-
 
 TEST(LineList, SplitsAtEveryKindOfBreak) {
   using V = std::vector<std::string>;

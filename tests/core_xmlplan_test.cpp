@@ -392,6 +392,16 @@ TEST(XmlPlan, FailuresSayWhatIsWrong) {
        "not allow)"},
       {"<SimBase.Document>&#x;</SimBase.Document>",
        "not a well-formed XML plan (line 1: malformed character reference &#x;)"},
+      {"<SimBase.Document>&#1a;</SimBase.Document>",
+       "not a well-formed XML plan (line 1: malformed character reference &#1a;)"},
+      {"<SimBase.Document>&#X41;</SimBase.Document>",
+       "not a well-formed XML plan (line 1: malformed character reference &#X41;)"},
+      {"<SimBase.Document>&#x110000;</SimBase.Document>",
+       "not a well-formed XML plan (line 1: character reference &#x110000; to a character XML "
+       "does not allow)"},
+      {"<SimBase.Document>&#99999999999;</SimBase.Document>",
+       "not a well-formed XML plan (line 1: character reference &#99999999999; to a character "
+       "XML does not allow)"},
       // Bytes that are no text in the plan's encoding, and control characters.
       {"<SimBase.Document>\n\xE9t\xE9</SimBase.Document>",
        "not a well-formed XML plan (line 2: byte E9 is not UTF-8 text)"},
@@ -455,11 +465,11 @@ TEST(XmlPlan, FailuresSayWhatIsWrong) {
 
   // Numbers too large for a route file fail as in a key=value plan.
   TLineList route;
-  EXPECT_EQ(Outcome(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e39") +
-                                 Entry("BBBB", "Airport", kB))),
+  EXPECT_EQ(Outcome(Plan(
+                "", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e39") + Entry("BBBB", "Airport", kB))),
             "error: number \"1e39\" is out of single-precision range");
-  EXPECT_EQ(Outcome(Plan("", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e30") +
-                                 Entry("BBBB", "Airport", kB))),
+  EXPECT_EQ(Outcome(Plan(
+                "", Entry("AAAA", "Airport", "N1* 0',E1* 0',1e30") + Entry("BBBB", "Airport", kB))),
             "error: altitude 1000000015047466219876688855040 cannot be rounded to a whole number");
   EXPECT_TRUE(route.Empty());
 }
@@ -474,12 +484,14 @@ TEST(XmlPlan, TextsAreTrimmedResolvedAndWrittenAsUtf8) {
       "<ATCWaypoint id=\" caf\xE9 \"><ATCWaypointType>V</ATCWaypointType>"
       "<WorldPosition>N1* 0',E1* 0'</WorldPosition>"
       "<ATCAirway>U<!-- x -->L<![CDATA[<8>]]>&lt;</ATCAirway></ATCWaypoint>"
-      "<ATCWaypoint id=\"&#xB0;&quot;&apos;&gt;\"><ATCWaypointType>I</ATCWaypointType>"
+      "<ATCWaypoint id=\"&#xB0;&#x20aC;&#128512;&quot;&apos;&gt;\">"
+      "<ATCWaypointType>I</ATCWaypointType>"
       "<WorldPosition>N1* 0',E1* 0'</WorldPosition></ATCWaypoint>"
       "<DestinationID>B</DestinationID><DestinationLLA>N1* 0',E1* 0'</DestinationLLA>"
       "</FlightPlan.FlightPlan></SimBase.Document>";
-  EXPECT_EQ(Points(Outcome(plan)), (std::vector<std::string>{"A&B C/DIRECT", "caf\xC3\xA9/UL<8><",
-                                                             "\xC2\xB0\"'>/DIRECT", "B/-"}));
+  EXPECT_EQ(Points(Outcome(plan)),
+            (std::vector<std::string>{"A&B C/DIRECT", "caf\xC3\xA9/UL<8><",
+                                      "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80\"'>/DIRECT", "B/-"}));
 }
 
 }  // namespace
