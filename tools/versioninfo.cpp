@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
     // One "\n" per line, so that the output compares with text made on Linux.
-    for (const std::string_view line : lines)
-      std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    for (std::size_t n = 0; n < lines.Count(); ++n)
+      std::printf("%.*s\n", static_cast<int>(lines[n].size()), lines[n].data());
   }
   return status;
 }

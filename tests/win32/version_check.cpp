@@ -25,7 +25,9 @@ std::vector<std::string> LinesAfterKept(const std::string& path) {
   skarvel::TLineList lines;
   lines.Add("kept");
   skarvel::platform::ReadVersionInfo(path, lines);
-  return {lines.begin(), lines.end()};
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < lines.Count(); ++i) result.emplace_back(lines[i]);
+  return result;
 }
 
 }  // namespace
