@@ -13,6 +13,8 @@
 
 namespace skarvel {
 
+TFormMain* FormMain = nullptr;
+
 namespace {
 
 constexpr char kCaption[] = "Skarvel";
@@ -20,8 +22,8 @@ constexpr char kCaption[] = "Skarvel";
 // What a drop's batch asks of the window: the folder box's current text and the two dialogs.
 class TWindowUser : public TBatchUser {
  public:
-  explicit TWindowUser(TWindow& window) : Window(window) {}
-  std::string OutputFolder(const std::string&) override { return Window.Folder(); }
+  explicit TWindowUser(TEdit& folder) : Folder(folder) {}
+  std::string OutputFolder(const std::string&) override { return Folder.GetText(); }
   TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
     // Names are shown as the final message shows them: a line break or an escape byte in a name
     // must not reshape the question.
@@ -41,7 +43,7 @@ class TWindowUser : public TBatchUser {
   }
 
  private:
-  TWindow& Window;
+  TEdit& Folder;
 };
 
 }  // namespace
@@ -55,32 +57,40 @@ TFormMain::TFormMain()
                {"EditPath", 8, 56, 377, 21, ""},
                {"SpeedButton1", 392, 56, 23, 22, ""}},
               OpenFolderGlyph()}) {
+  FormMain = this;
   Window.SetCaption(kCaption);
-  Window.OnButtonClick = [this] { ChooseFolder(); };
-  Window.OnDrop = [this](const std::vector<std::string>& files) { ConvertDropped(files); };
-  Guarded([this] {
-    Window.AcceptDrops();
-    SettingsFile.emplace(SettingsFilePath());
-    Window.SetFolder(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
-    if (const auto version = platform::CaptionVersion())
-      Window.SetCaption(std::string(kCaption) + " v" + *version);
-  });
+  Window.OnButtonClick = [this] { SpeedButton1Click(); };
+  Window.OnDrop = [this](const std::vector<std::string>& files) { DropFileTarget1Drop(files); };
+  Guarded([this] { FormCreate(); });
 }
 
 TFormMain::~TFormMain() {
-  // A start that failed before the settings file was named has nothing to save.
-  if (SettingsFile) Guarded([this] { SettingsFile->WriteString("main", "path", Window.Folder()); });
+  Guarded([this] { FormDestroy(); });
+  FormMain = nullptr;
 }
 
-void TFormMain::ChooseFolder() {
-  const std::string proposed = Window.Folder();
+void TFormMain::FormCreate() {
+  Window.AcceptDrops();
+  SettingsFile.emplace(SettingsFilePath());
+  EditPath.SetText(SettingsFile->ReadString("main", "path", DefaultOutputFolder()));
+  if (const auto version = platform::CaptionVersion())
+    Window.SetCaption(std::string(kCaption) + " v" + *version);
+}
+
+void TFormMain::FormDestroy() {
+  // A start that failed before the settings file was named has nothing to save.
+  if (SettingsFile) SettingsFile->WriteString("main", "path", EditPath.GetText());
+}
+
+void TFormMain::SpeedButton1Click() {
+  const std::string proposed = EditPath.GetText();
   const auto chosen =
       BrowseForFolder("Select an output folder", FolderExists(proposed) ? proposed : std::string());
-  if (chosen) Window.SetFolder(WithFinalSeparator(*chosen));
+  if (chosen) EditPath.SetText(WithFinalSeparator(*chosen));
 }
 
-void TFormMain::ConvertDropped(const std::vector<std::string>& files) {
-  TWindowUser user(Window);
+void TFormMain::DropFileTarget1Drop(const std::vector<std::string>& files) {
+  TWindowUser user(EditPath);
   // Navigation data named in the settings file, read at every drop; without it Little Navmap's
   // databases are looked for. Opened only when a dropped plan needs it.
   const std::string named = SettingsFile ? SettingsFile->ReadString("main", "NavData", "") : "";

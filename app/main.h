@@ -11,24 +11,43 @@
 
 namespace skarvel {
 
+// The folder box as the window's handlers use it.
+class TEdit {
+ public:
+  explicit TEdit(TWindow& window) : Window(window) {}
+  std::string GetText() const { return Window.Folder(); }
+  void SetText(const std::string& text) { Window.SetFolder(text); }
+
+ private:
+  TWindow& Window;
+};
+
 class TFormMain {
  public:
-  // Makes the window from the stored layout, takes drops and reads the settings file; an error
-  // of the start is shown in the error box, and the window comes up all the same.
+  // Makes the window from the stored layout, then runs FormCreate.
   TFormMain();
-  // Saves the folder box's text in the settings file; an error is shown in the error box.
+  // Runs FormDestroy.
   ~TFormMain();
   TFormMain(const TFormMain&) = delete;
   TFormMain& operator=(const TFormMain&) = delete;
 
-  // The controls by name: Label1 (the drop hint), Label2 (the folder box's caption), EditPath
-  // (the output folder), SpeedButton1 (opens the folder browser). The visual-styles manifest is
-  // in the resources.
+  // The controls by name in the layout: Label1 (the drop hint), Label2 (the folder box's
+  // caption), EditPath (the output folder), SpeedButton1 (opens the folder browser); the window
+  // itself is DropFileTarget1, the drop target. The visual-styles manifest is in the resources.
   TWindow Window;
-  std::optional<TIniFile> SettingsFile;  // once the start has named it
+  TEdit EditPath{Window};
+  std::optional<TIniFile> SettingsFile;  // from FormCreate on
 
-  void ChooseFolder();
-  void ConvertDropped(const std::vector<std::string>& files);
+  // Takes drops, names the settings file, fills the folder box, adds the version to the caption.
+  // An error is shown in the error box, its remaining steps skipped, the window opens all the same.
+  void FormCreate();
+  // Saves the folder box's text in the settings file; an error is shown in the error box.
+  void FormDestroy();
+  void SpeedButton1Click();
+  void DropFileTarget1Drop(const std::vector<std::string>& files);
 };
+
+// The one main window; set as soon as its creation begins.
+extern TFormMain* FormMain;
 
 }  // namespace skarvel

@@ -4,7 +4,7 @@
 int main(int argc, char** argv) {
   skarvel::TWindowing windowing(argc, argv);
   skarvel::SetProgramTitle("Skarvel");
-  skarvel::TFormMain form;
+  skarvel::TFormMain form;  // FormMain from here on; FormDestroy runs as it ends
   form.Window.Run();
   return 0;
 }

@@ -445,7 +445,7 @@ TEST_F(MainWindow, LongListOfFailuresStaysOnTheScreen) {
                box->button(QMessageBox::Ok)->size());
     QTest::keyClick(box, Qt::Key_Return);
   });
-  Form->ConvertDropped(plans);
+  Form->DropFileTarget1Drop(plans);
   EXPECT_EQ(text.count('\n'), 2 + 20);
   EXPECT_TRUE(text.startsWith("Finished!\n\nF1000.pln: fewer than two waypoints\n"))
       << text.toStdString();
