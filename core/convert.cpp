@@ -102,19 +102,15 @@ void ConvertPlan(const TLineList& plan, TLineList& output) {
   blocks.Text.reserve(512 + keys.DepartureId().size() + keys.DestinationId().size() + valueBytes +
                       32 * static_cast<std::size_t>(last));
 
-  TWayPoint departure;
-  ParseEndpoint(keys.DepartureId(), departure);
-  WriteAirportBlock(blocks, departure, true);
-
-  TWayPoint point;
+  TWayPoint point;  // every field a block writes is set by each parse
+  ParseEndpoint(keys.DepartureId(), point);
+  WriteAirportBlock(blocks, point, true);
   for (std::int64_t j = 1; j < last; ++j) {
     ParseWaypoint(keys.Waypoint(j), point);
     WriteEnrouteBlock(blocks, point);
   }
-
-  TWayPoint destination;
-  ParseEndpoint(keys.DestinationId(), destination);
-  WriteAirportBlock(blocks, destination, false);
+  ParseEndpoint(keys.DestinationId(), point);
+  WriteAirportBlock(blocks, point, false);
 
   WriteRoute(output, std::move(blocks));
 }

@@ -10,27 +10,6 @@ namespace skarvel {
 
 namespace {
 
-// A cursor over one coordinate field; blanks between the parts are optional.
-struct TScanner {
-  std::string_view Text;
-  std::size_t At = 0;
-
-  bool End() const { return At == Text.size(); }
-  void SkipBlanks() {
-    while (At < Text.size() && Text[At] == ' ') ++At;
-  }
-  bool Take(std::string_view what) {
-    if (Text.substr(At, what.size()) != what) return false;
-    At += what.size();
-    return true;
-  }
-  std::string_view Digits() {
-    const std::size_t start = At;
-    while (At < Text.size() && IsDigit(Text[At])) ++At;
-    return Text.substr(start, At - start);
-  }
-};
-
 // The value of a digit string when it is below limit, else limit.
 unsigned SmallValue(std::string_view digits, unsigned limit) {
   unsigned value = 0;
@@ -86,40 +65,53 @@ std::string RouteCoordinate(char hemisphere, std::string_view degrees, unsigned 
 // Hemisphere letter, degrees, a degree mark, then whole minutes ' and optional seconds ", or
 // decimal minutes '.
 bool ConvertDegreesMinutes(std::string_view text, bool latitude, std::string& result) {
-  TScanner s{text};
   const char hemisphere = UpperAscii(text[0]);
   if (latitude ? hemisphere != 'N' && hemisphere != 'S' : hemisphere != 'E' && hemisphere != 'W')
     return false;
-  s.At = 1;
-  s.SkipBlanks();
-  const std::string_view degrees = s.Digits();
+  // A cursor over the field; blanks between the parts are optional.
+  std::size_t at = 1;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  const auto take = [&](std::string_view what) {
+    if (text.substr(at, what.size()) != what) return false;
+    at += what.size();
+    return true;
+  };
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return text.substr(from, at - from);
+  };
+  skipBlanks();
+  const std::string_view degrees = digits();
   if (degrees.empty()) return false;
-  s.SkipBlanks();
-  if (!s.Take("\xC2\xB0") && !s.Take("*")) return false;
-  s.SkipBlanks();
-  const std::string_view minutes = s.Digits();
+  skipBlanks();
+  if (!take("\xC2\xB0") && !take("*")) return false;
+  skipBlanks();
+  const std::string_view minutes = digits();
   if (minutes.empty()) return false;
   std::string_view minutesFraction, seconds, secondsFraction;
-  const bool decimalMinutes = s.Take(".");
+  const bool decimalMinutes = take(".");
   if (decimalMinutes) {
-    minutesFraction = s.Digits();
+    minutesFraction = digits();
     if (minutesFraction.empty()) return false;
   }
-  s.SkipBlanks();
-  if (!s.Take("'")) return false;
-  s.SkipBlanks();
-  if (!decimalMinutes && !s.End()) {
-    seconds = s.Digits();
+  skipBlanks();
+  if (!take("'")) return false;
+  skipBlanks();
+  if (!decimalMinutes && at != text.size()) {
+    seconds = digits();
     if (seconds.empty()) return false;
-    if (s.Take(".")) {
-      secondsFraction = s.Digits();
+    if (take(".")) {
+      secondsFraction = digits();
       if (secondsFraction.empty()) return false;
     }
-    s.SkipBlanks();
-    if (!s.Take("\"")) return false;
-    s.SkipBlanks();
+    skipBlanks();
+    if (!take("\"")) return false;
+    skipBlanks();
   }
-  if (!s.End()) return false;
+  if (at != text.size()) return false;
 
   const unsigned limit = latitude ? 90 : 180;
   const unsigned m = SmallValue(minutes, 60), sec = SmallValue(seconds, 60);

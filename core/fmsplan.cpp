@@ -22,9 +22,8 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // One line of the plan: its number and its fields, the first six of them kept.
 struct TFmsLine {
   std::size_t Number = 0;
-  std::size_t Count = 0;  // how many fields the line has
-  std::array<std::string_view, 6> Fields;
-  std::string_view Field(std::size_t i) const { return i < Count ? Fields[i] : std::string_view(); }
+  std::size_t Count = 0;                   // how many fields the line has
+  std::array<std::string_view, 6> Fields;  // beyond Count: left from an earlier line
 };
 
 // The plan's lines that hold anything, one at a time, so that a long plan costs no memory per
@@ -177,7 +176,7 @@ void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
     for (std::size_t last = line.Number;; last = line.Number) {
       if (!lines.Next(line)) FailAtLine(last, "no NUMENR line before the plan ends");
       const std::string_view key = line.Fields[0];
-      const std::string_view value = line.Field(1);
+      const std::string_view value = line.Count > 1 ? line.Fields[1] : std::string_view();
       // A route file starts and ends at airports; DEP and DES name points that are none.
       if (key == "DEP" || key == "DES")
         FailAtLine(line.Number,

@@ -73,16 +73,12 @@ void ConvertPlanBytes(std::string bytes, TLineList& output, TNavData* navData) {
       throw EPlanError(
           "the plan is UTF-16 text, which only XML and X-Plane plans may be: save it "
           "as ANSI or UTF-8 text");
-    ConvertFmsPlan(text, output);
-    return;
+    return ConvertFmsPlan(text, output);
   }
   // The text of the other plans ends at a NUL byte (the reader keeps the one it stopped at).
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string::npos) bytes.resize(nul);
-  if (IsFmsPlan(bytes)) {
-    ConvertFmsPlan(bytes, output);
-    return;
-  }
+  if (IsFmsPlan(bytes)) return ConvertFmsPlan(bytes, output);
   TLineList plan;
   plan.SetText(std::move(bytes));  // the plan's lines are views into these bytes
   ConvertPlan(plan, output);

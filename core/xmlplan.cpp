@@ -22,31 +22,15 @@ namespace {
 
 using pugi::xml_node;
 
-class TXmlPlan {
- public:
-  explicit TXmlPlan(const TXmlDocument& document) : Document(document) {}
-
-  void Convert(TLineList& output, TNavData* navData);
-
- private:
-  struct TEntry {
-    xml_node Node;
-    std::size_t Position;  // among all ATCWaypoint entries, from 1
-  };
-
-  std::string Ident(const TEntry& entry) const;
-  std::string Kind(const TEntry& entry) const;
-  static std::string Value(xml_node element) { return TXmlDocument::Value(element); }
-  bool ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) const;
-  bool ReadAirport(bool departure, const std::string& id, const TEntry* entry, TWayPoint& point,
-                   bool navData) const;
-  TRoutePoint ToBeResolved(const TWayPoint& point, const TEntry* entry) const;
-
-  const TXmlDocument& Document;
-  xml_node Plan;
+// An ATCWaypoint entry and its position among all of them, from 1.
+struct TEntry {
+  xml_node Node;
+  std::size_t Position;
 };
 
-std::string TXmlPlan::Ident(const TEntry& entry) const {
+std::string Value(xml_node element) { return TXmlDocument::Value(element); }
+
+std::string Ident(const TEntry& entry) {
   std::string ident = Value(entry.Node.child("ICAO").child("ICAOIdent"));
   if (ident.empty()) ident = TXmlDocument::Attribute(entry.Node, "id");
   if (ident.empty()) ident = "WPT" + std::to_string(entry.Position);
@@ -54,7 +38,7 @@ std::string TXmlPlan::Ident(const TEntry& entry) const {
 }
 
 // The first letter of the type, upper-cased: only airports become "A".
-std::string TXmlPlan::Kind(const TEntry& entry) const {
+std::string Kind(const TEntry& entry) {
   const std::string type = Value(entry.Node.child("ATCWaypointType"));
   if (type.empty()) return {};
   // A letter beyond ASCII stays whole.
@@ -65,7 +49,7 @@ std::string TXmlPlan::Kind(const TEntry& entry) const {
 
 // An en-route point: ident, kind, airway and position, each checked. False when the plan gives
 // no position and navigation data may give one.
-bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) const {
+bool ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) {
   point.Ident = Ident(entry);
   point.Kind = Kind(entry);
   point.Airway = Value(entry.Node.child("ATCAirway"));
@@ -86,8 +70,8 @@ bool TXmlPlan::ReadPoint(const TEntry& entry, TWayPoint& point, bool navData) co
 // The departure or destination: ident from its ID element, else the entry that stands for it;
 // position from its LLA element, else that entry's WorldPosition. False when the plan gives no
 // position and navigation data may give one.
-bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* entry,
-                           TWayPoint& point, bool navData) const {
+bool ReadAirport(xml_node plan, bool departure, const std::string& id, const TEntry* entry,
+                 TWayPoint& point, bool navData) {
   const char* what = departure ? "departure" : "destination";
   point.Kind = kAirport;
   point.Ident = !id.empty() ? id : entry ? Ident(*entry) : std::string();
@@ -96,7 +80,7 @@ bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* 
                      (departure ? "DepartureID" : "DestinationID") + " and the " +
                      (departure ? "first" : "last") + " waypoint is no airport");
   CheckWrittenTexts(point, departure ? "departure airport" : "destination airport");
-  std::string position = Value(Plan.child(departure ? "DepartureLLA" : "DestinationLLA"));
+  std::string position = Value(plan.child(departure ? "DepartureLLA" : "DestinationLLA"));
   if (position.empty() && entry) position = Value(entry->Node.child("WorldPosition"));
   if (position.empty()) {
     if (navData) return false;
@@ -110,7 +94,7 @@ bool TXmlPlan::ReadAirport(bool departure, const std::string& id, const TEntry* 
 
 // What the resolution needs of a point read without position: its kind as the plan's type
 // says (an unknown type asks for every kind), its region and its terminal area.
-TRoutePoint TXmlPlan::ToBeResolved(const TWayPoint& point, const TEntry* entry) const {
+TRoutePoint ToBeResolved(const TWayPoint& point, const TEntry* entry) {
   TRoutePoint route;
   route.Ident = point.Ident;
   if (point.Kind == kAirport)
@@ -137,17 +121,33 @@ double Degrees(const std::string& coordinate) {
   return coordinate[0] == 'S' || coordinate[0] == 'W' ? -value : value;
 }
 
-void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
-  const xml_node root = Document.Root();
+}  // namespace
+
+bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
+  std::string_view rest = text, latitude, longitude, altitude;
+  CutToken(rest, ',', latitude);
+  CutToken(rest, ',', longitude);
+  CutToken(rest, ',', altitude);
+  std::string lat, lon;
+  if (!ConvertXmlCoordinate(latitude, true, lat) || !ConvertXmlCoordinate(longitude, false, lon))
+    return false;
+  point.Latitude = std::move(lat);
+  point.Longitude = std::move(lon);
+  point.Altitude = ReadSingle(TrimView(altitude));
+  return true;
+}
+
+void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* navData) {
+  const xml_node root = document.Root();
   if (std::strcmp(root.name(), "SimBase.Document") != 0)
     throw EPlanError("not a flight plan: the root element is not SimBase.Document");
-  Plan = root.child("FlightPlan.FlightPlan");
-  if (!Plan) throw EPlanError("no FlightPlan.FlightPlan element");
+  const xml_node plan = root.child("FlightPlan.FlightPlan");
+  if (!plan) throw EPlanError("no FlightPlan.FlightPlan element");
 
   std::vector<TEntry> entries;
   bool anyPosition =
-      !Value(Plan.child("DepartureLLA")).empty() || !Value(Plan.child("DestinationLLA")).empty();
-  for (xml_node node = Plan.child("ATCWaypoint"); node; node = node.next_sibling("ATCWaypoint")) {
+      !Value(plan.child("DepartureLLA")).empty() || !Value(plan.child("DestinationLLA")).empty();
+  for (xml_node node = plan.child("ATCWaypoint"); node; node = node.next_sibling("ATCWaypoint")) {
     entries.push_back({node, entries.size() + 1});
     if (!anyPosition) anyPosition = !Value(node.child("WorldPosition")).empty();
   }
@@ -155,7 +155,7 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
   // plan in MSFS 2024's format is said to be one: any other may hold its positions where no
   // flight plan keeps them (attributes, other elements).
   if (!anyPosition && !navData) {
-    if (Value(Plan.child("AppVersion").child("AppVersionMajor")) == "12")
+    if (Value(plan.child("AppVersion").child("AppVersionMajor")) == "12")
       throw EPlanError(
           "the plan carries no coordinates at all (plans saved by MSFS 2024, or by SimBrief for "
           "it, have none)");
@@ -166,8 +166,8 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
 
   // The first and last entries stand for the airports when they are airports of the plan's
   // IDs (or the plan names none).
-  const std::string departureId = Value(Plan.child("DepartureID"));
-  const std::string destinationId = Value(Plan.child("DestinationID"));
+  const std::string departureId = Value(plan.child("DepartureID"));
+  const std::string destinationId = Value(plan.child("DestinationID"));
   auto standsFor = [&](const TEntry& entry, const std::string& id) {
     return Kind(entry) == kAirport && (id.empty() || SameTextAscii(Ident(entry), id));
   };
@@ -219,7 +219,7 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
   const TEntry* const departureEntry = first ? &entries.front() : nullptr;
   const TEntry* const destinationEntry = last ? &entries.back() : nullptr;
   TWayPoint read;
-  bool placed = ReadAirport(true, departureId, departureEntry, read, hasNavData);
+  bool placed = ReadAirport(plan, true, departureId, departureEntry, read, hasNavData);
   add(std::move(read), placed, departureEntry, true);
   for (std::size_t i = begin; i < end; ++i) {
     if (leftOut(i)) continue;
@@ -230,7 +230,7 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     add(std::move(read), placed, &entries[i], wanted);
   }
   read = TWayPoint();
-  placed = ReadAirport(false, destinationId, destinationEntry, read, hasNavData);
+  placed = ReadAirport(plan, false, destinationId, destinationEntry, read, hasNavData);
   add(std::move(read), placed, destinationEntry, true);
 
   if (navData) {
@@ -244,26 +244,6 @@ void TXmlPlan::Convert(TLineList& output, TNavData* navData) {
     }
   }
   WritePointRoute(points, output);
-}
-
-}  // namespace
-
-bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
-  std::string_view rest = text, latitude, longitude, altitude;
-  CutToken(rest, ',', latitude);
-  CutToken(rest, ',', longitude);
-  CutToken(rest, ',', altitude);
-  std::string lat, lon;
-  if (!ConvertXmlCoordinate(latitude, true, lat) || !ConvertXmlCoordinate(longitude, false, lon))
-    return false;
-  point.Latitude = std::move(lat);
-  point.Longitude = std::move(lon);
-  point.Altitude = ReadSingle(TrimView(altitude));
-  return true;
-}
-
-void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* navData) {
-  TXmlPlan(document).Convert(output, navData);
 }
 
 }  // namespace skarvel
