@@ -137,8 +137,7 @@ bool IsFmsPlan(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size() && IsBlankOrTab(bytes[i])) ++i;
   if (i == bytes.size() || (bytes[i] != 'I' && bytes[i] != 'A')) return false;
-  for (++i; i < bytes.size() && IsBlankOrTab(bytes[i]); ++i) {
-  }
+  while (++i < bytes.size() && IsBlankOrTab(bytes[i])) continue;
   return i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n';
 }
 

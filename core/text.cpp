@@ -33,13 +33,17 @@ constexpr std::size_t kMaxSignificantDigits = 12000;
 // Far enough beyond the extended range (about 1e-4951 to 1.19e4932) to decide without reading.
 constexpr long long kDecimalExponentLimit = 5200;
 
-// ReadNumber's grammar (text.h): false for a text it does not match.
+// ReadNumber's grammar (text.h) into n, as constructed: false for a text it does not match.
 bool ScanNumber(std::string_view t, TNumberText& n) {
-  n = TNumberText();
   std::size_t i = 0;
+  long long significant = 0;
+  std::uint64_t value = 0;  // kept here, not in n, while the digits are read
   const auto digits = [&] {
     const std::size_t from = i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
+    if (significant == 0)
+      while (i < t.size() && t[i] == '0') ++i;  // leading zeros
+    for (unsigned d; i < t.size() && (d = static_cast<unsigned char>(t[i]) - '0') <= 9; ++i)
+      if (++significant <= 19) value = value * 10 + d;
     return t.substr(from, i - from);
   };
   while (i < t.size() && t[i] == ' ') ++i;  // blanks only: a tab makes the text unreadable
@@ -51,6 +55,8 @@ bool ScanNumber(std::string_view t, TNumberText& n) {
     n.Fraction = digits();
   }
   if (n.Whole.empty() && !n.Point) return false;
+  n.Significant = significant;
+  n.Digits = value;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     ++i;
     bool negative = false;
@@ -123,7 +129,7 @@ namespace {
 // 2^j / 5^k, with 2^j at least 2^-26 of the quotient. The double quotient (within 2^-53 of its
 // size) and the extended one (within 2^-64) therefore round to the single that the exact value
 // rounds to, and both readings give the same single.
-constexpr int kSingleFastDigits = 15;
+constexpr long long kSingleFastDigits = 15;
 constexpr long long kSingleFastDecimals = 8;
 constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -133,25 +139,15 @@ constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 
 bool ReadSingleFast(std::string_view t, float& value) {
   TNumberText n;
   if (!ScanNumber(t, n)) return false;
-  std::uint64_t digits = 0;
-  int significant = 0;  // digits after the leading zeros
-  const auto take = [&](std::string_view part) {
-    for (const char c : part) {
-      if (significant == 0 && c == '0') continue;
-      if (++significant > kSingleFastDigits) return false;
-      digits = digits * 10 + static_cast<unsigned>(c - '0');
-    }
-    return true;
-  };
-  if (!take(n.Whole) || !take(n.Fraction)) return false;
   const long long exponent = n.Exponent - static_cast<long long>(n.Fraction.size());
+  if (n.Significant > kSingleFastDigits) return false;
   double magnitude = 0;
-  if (digits != 0 && exponent >= 0) {
-    if (significant + exponent > kSingleFastDigits) return false;            // below 10^15
-    magnitude = static_cast<double>(digits) * kDoublePowersOfTen[exponent];  // exact
-  } else if (digits != 0) {
+  if (n.Digits != 0 && exponent >= 0) {
+    if (n.Significant + exponent > kSingleFastDigits) return false;            // below 10^15
+    magnitude = static_cast<double>(n.Digits) * kDoublePowersOfTen[exponent];  // exact
+  } else if (n.Digits != 0) {
     if (-exponent > kSingleFastDecimals) return false;
-    magnitude = static_cast<double>(digits) / kDoublePowersOfTen[-exponent];
+    magnitude = static_cast<double>(n.Digits) / kDoublePowersOfTen[-exponent];
   }
   const float single = static_cast<float>(magnitude);
   value = n.Negative ? -single : single;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ struct TNumberText {
   bool Negative = false, Point = false;
   std::string_view Whole, Fraction;  // views into the text
   long long Exponent = 0;
+  // The digits of Whole and Fraction after their leading zeros: how many, and the first 19 as a
+  // number.
+  long long Significant = 0;
+  std::uint64_t Digits = 0;
 };
 
 // True for a plain decimal number: an optional sign, then digits with an optional decimal point
