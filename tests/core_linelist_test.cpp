@@ -10,11 +10,7 @@
 namespace skarvel {
 namespace {
 
-std::vector<std::string> LinesOf(const TLineList& list) {
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-  return lines;
-}
+std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
 
 TLineList FromText(std::string_view bytes) {
   TLineList list;
