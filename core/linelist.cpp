@@ -64,8 +64,8 @@ bool SplitKeyLine(std::string_view line, std::string_view& name, std::string_vie
 
 std::string TLineList::Value(std::string_view key) const {
   std::string_view name, value;
-  for (const std::string_view line : *this)
-    if (SplitKeyLine(line, name, value) && SameTextAscii(name, key)) return std::string(value);
+  for (std::size_t i = 0; i < Count(); ++i)
+    if (SplitKeyLine((*this)[i], name, value) && SameTextAscii(name, key)) return std::string(value);
   return {};
 }
 

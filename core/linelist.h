@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,29 +17,6 @@ namespace skarvel {
 // of their own and follow the loaded ones.
 class TLineList {
  public:
-  // The lines in order, as views.
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::string_view;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = std::string_view;
-    const_iterator(const TLineList* list, std::size_t at) : List(list), At(at) {}
-    std::string_view operator*() const { return (*List)[At]; }
-    const_iterator& operator++() {
-      ++At;
-      return *this;
-    }
-    const_iterator operator++(int) { return const_iterator(List, At++); }
-    bool operator==(const const_iterator& other) const { return At == other.At; }
-    bool operator!=(const const_iterator& other) const { return At != other.At; }
-
-   private:
-    const TLineList* List;
-    std::size_t At;
-  };
-
   void Clear();
   // Stores the text unchanged, even when it holds CR or LF: adding never splits a line.
   void Add(std::string line);
@@ -49,8 +25,6 @@ class TLineList {
   std::string_view operator[](std::size_t i) const {
     return i < Loaded() ? LoadedLine(i) : std::string_view(Added[i - Loaded()]);
   }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, Count()); }
 
   // Replaces the list with the lines of a file's bytes: breaks are CR LF, CR and LF (LF then CR
   // is two breaks), a break at the very end adds no empty line, a NUL byte ends the text.
@@ -94,7 +68,8 @@ bool TLineList::WriteText(Writer&& write) const {
   constexpr std::size_t kPiece = 65536;
   std::string piece;
   piece.reserve(kPiece + 2);
-  for (const std::string_view line : *this) {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const std::string_view line = (*this)[i];
     if (piece.size() + line.size() > kPiece) {
       if (!piece.empty() && !write(piece.data(), piece.size())) return false;
       piece.clear();

@@ -36,40 +36,35 @@ struct TTable {
   const char* Name;
   // The columns a query reads, each of which must exist.
   std::array<const char*, 6> Columns;
+  // By an indexed column (Little Navmap indexes airport ident and icao, and the ident of
+  // waypoint, vor and ndb); without the index it gives the same rows, only slower. Always five
+  // columns: ident, region, airport, latitude, longitude; the airport's a sixth, its elevation,
+  // and its ICAO code as the seventh.
+  const char* Query;
 };
 
 // Which table answers which kind, and what each query reads from it.
 constexpr TTable kTables[] = {
-    {TNavKind::Airport, "airport", {"ident", "icao", "altitude", "laty", "lonx", nullptr}},
+    {TNavKind::Airport,
+     "airport",
+     {"ident", "icao", "altitude", "laty", "lonx", nullptr},
+     "select ident, region, '', laty, lonx, altitude, icao from airport "
+     "where ident = ?1 or icao = ?1"},
+    // The copies of VORs and NDBs that the waypoint table holds for airways are left out.
     {TNavKind::Intersection,
      "waypoint",
-     {"ident", "region", "airport_ident", "type", "laty", "lonx"}},
-    {TNavKind::Vor, "vor", {"ident", "region", "airport_ident", "laty", "lonx", nullptr}},
-    {TNavKind::Ndb, "ndb", {"ident", "region", "airport_ident", "laty", "lonx", nullptr}},
+     {"ident", "region", "airport_ident", "type", "laty", "lonx"},
+     "select ident, region, airport_ident, laty, lonx from waypoint "
+     "where ident = ?1 and coalesce(type, '') not in ('V', 'N')"},
+    {TNavKind::Vor,
+     "vor",
+     {"ident", "region", "airport_ident", "laty", "lonx", nullptr},
+     "select ident, region, airport_ident, laty, lonx from vor where ident = ?1"},
+    {TNavKind::Ndb,
+     "ndb",
+     {"ident", "region", "airport_ident", "laty", "lonx", nullptr},
+     "select ident, region, airport_ident, laty, lonx from ndb where ident = ?1"},
 };
-
-// The queries, each by an indexed column (Little Navmap indexes airport ident and icao, and the
-// ident of waypoint, vor and ndb); without the index they give the same rows, only slower.
-// Always five columns: ident, region, airport, latitude, longitude; the airport query a sixth,
-// its elevation, and its ICAO code as the seventh.
-const char* QueryOf(TNavKind kind, bool airportRegion) {
-  switch (kind) {
-    case TNavKind::Airport:
-      return airportRegion ? "select ident, region, '', laty, lonx, altitude, icao from airport "
-                             "where ident = ?1 or icao = ?1"
-                           : "select ident, '', '', laty, lonx, altitude, icao from airport "
-                             "where ident = ?1 or icao = ?1";
-    case TNavKind::Intersection:
-      // The copies of VORs and NDBs that the waypoint table holds for airways are left out.
-      return "select ident, region, airport_ident, laty, lonx from waypoint "
-             "where ident = ?1 and coalesce(type, '') not in ('V', 'N')";
-    case TNavKind::Vor:
-      return "select ident, region, airport_ident, laty, lonx from vor where ident = ?1";
-    case TNavKind::Ndb:
-      return "select ident, region, airport_ident, laty, lonx from ndb where ident = ?1";
-  }
-  return nullptr;
-}
 
 // The URI SQLite opens path by: "file:" and the path with every byte but letters, digits and
 // "._~-" percent-encoded, so that nothing in a name can add a parameter; each folder separator
@@ -252,11 +247,12 @@ class TLittleNavmapDatabase final : public TNavSource {
 
     CheckTables();
     for (const TTable& table : kTables) {
-      const bool region = HasColumn(table.Name, "region");
-      const char* sql = QueryOf(table.Kind, region);
+      // An airport table may have no region: its airports have none then.
+      std::string sql = table.Query;
+      if (!HasColumn(table.Name, "region")) sql.replace(sql.find("region"), 6, "''");
       sqlite3_stmt* statement = nullptr;
       const int prepared =
-          sqlite3_prepare_v3(Db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+          sqlite3_prepare_v3(Db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
       if (prepared != SQLITE_OK) throw EPlanError(ReasonOf(prepared));
       Statements_[static_cast<std::size_t>(table.Kind)] = statement;
     }

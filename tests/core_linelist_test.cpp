@@ -10,7 +10,7 @@
 namespace skarvel {
 namespace {
 
-std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
+using test::LinesOf;
 
 TLineList FromText(std::string_view bytes) {
   TLineList list;

@@ -18,6 +18,7 @@
 
 #include "core/linelist.h"
 #include "file_helpers.h"
+#include "line_text.h"
 #include "platform/files.h"
 #include "test_files.h"
 
@@ -25,6 +26,7 @@ namespace skarvel {
 namespace {
 
 using test::Joined;
+using test::LinesOf;
 using test::LoadFromFile;
 using test::NamesIn;
 using test::ReadBytes;
@@ -429,8 +431,6 @@ TEST(LookAtRouteFile, RemovesExactlyTheTemporariesOfEndedRuns) {
 }
 
 // A line list written with the route writing steps and read back as a plan, byte for byte.
-std::vector<std::string> LinesOf(const TLineList& list) { return {list.begin(), list.end()}; }
-
 class LinesThroughFiles : public ::testing::Test {
  protected:
   test::TTempFolder Folder;
