@@ -22,27 +22,9 @@ namespace {
 // The box's owner: the main window while it is shown, so that the box is modal to it.
 HWND Owner() { return ::GetActiveWindow(); }
 
-// A message box with only Yes and No ignores Escape. While the question is open this hook sees
-// the dialog manager's messages and turns Escape into a click on No. It works with every version
-// of the common controls, which a task dialog would not.
-HHOOK EscapeHook = nullptr;
-
-LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_DIALOGBOX) {
-    const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
-      HWND box = ::GetAncestor(message->hwnd, GA_ROOT);
-      if (HWND no = box ? ::GetDlgItem(box, IDNO) : nullptr) {
-        ::SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(no));
-        return 1;
-      }
-    }
-  }
-  return ::CallNextHookEx(EscapeHook, code, wParam, lParam);
-}
-
-// A box of our own, for what a MessageBox cannot do: four buttons, or a text taller than the
-// screen (shown in a read-only edit box that scrolls). Laid out in pixels with the message font.
+// A box of our own, for what a MessageBox cannot do: answers of our choice, Escape among them (a
+// MessageBox with only Yes and No ignores Escape), or a text taller than the screen (shown in a
+// read-only edit box that scrolls). Laid out in pixels with the message font.
 struct TOwnBox {
   const char* Caption;
   std::string Text;
@@ -200,26 +182,13 @@ int CALLBACK SelectInitialFolder(HWND browser, UINT message, LPARAM, LPARAM data
 }  // namespace
 
 TModalResult ConfirmDialog(const std::string& text, bool offerAll) {
-  if (offerAll) {
-    // The answers as button ids, above IDOK and IDCANCEL.
-    constexpr int kAnswer = 100;
-    TOwnBox box{"Confirm",
-                text,
-                IDI_QUESTION,
-                {{kAnswer + mrYes, "&Yes"},
-                 {kAnswer + mrYesToAll, "Yes to &All"},
-                 {kAnswer + mrNo, "&No"},
-                 {kAnswer + mrNoToAll, "N&o to All"}},
-                kAnswer + mrNo};
-    return TModalResult(ShowOwnBox(box) - kAnswer);
-  }
-  HHOOK outer = EscapeHook;
-  EscapeHook = ::SetWindowsHookExA(WH_MSGFILTER, EscapeAnswersNo, nullptr, ::GetCurrentThreadId());
-  const int answer =
-      ::MessageBoxA(Owner(), text.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
-  if (EscapeHook) ::UnhookWindowsHookEx(EscapeHook);
-  EscapeHook = outer;
-  return answer == IDYES ? mrYes : mrNo;
+  // The answers as button ids, above IDOK and IDCANCEL.
+  constexpr int kAnswer = 100;
+  TOwnBox box{"Confirm", text, IDI_QUESTION, {{kAnswer + mrYes, "&Yes"}}, kAnswer + mrNo};
+  if (offerAll) box.Buttons.push_back({kAnswer + mrYesToAll, "Yes to &All"});
+  box.Buttons.push_back({kAnswer + mrNo, "&No"});
+  if (offerAll) box.Buttons.push_back({kAnswer + mrNoToAll, "N&o to All"});
+  return TModalResult(ShowOwnBox(box) - kAnswer);
 }
 
 // The details are not shown on Windows: the message holds what a MessageBox can hold.
