@@ -2,14 +2,11 @@
 // routes/" key lines, every other byte kept.
 #include "platform/inifiles.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "platform/files.h"
 
 namespace skarvel {
 
@@ -17,36 +14,23 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-enum class TKind { Missing, File, Other };
-
-// What stands at the name, looked at before anything opens it: nothing; a file that can be read
-// and rewritten; or something that cannot (a folder, a pipe, a device, a file larger than
-// kMostIniFileBytes, a name that cannot be looked at). A pipe would hold an open until a writer
-// came: nothing is opened that is not a file.
-TKind KindAt(const std::string& fileName) {
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? TKind::Missing : TKind::Other;
-  return S_ISREG(st.st_mode) && st.st_size <= kMostIniFileBytes ? TKind::File : TKind::Other;
-}
-
-// The file's whole text; false when it cannot be read as a settings file. A file saved as UTF-16
-// (Notepad's "Unicode", with its byte-order mark) has no 8-bit line that could be rewritten
-// without damaging it, so it counts as unreadable too.
+// The file's whole text; false when it cannot be read as a settings file: anything but a file
+// (a folder, a pipe, a device: never opened, see TDataFile), a file larger than
+// kMostIniFileBytes, or one saved as UTF-16 (Notepad's "Unicode", with its byte-order mark),
+// which has no 8-bit line that could be rewritten without damaging it.
 bool ReadText(const std::string& fileName, std::string& text) {
-  if (KindAt(fileName) != TKind::File) return false;
-  std::FILE* in = std::fopen(fileName.c_str(), "rb");
-  if (!in) return false;
-  struct stat st {};
-  bool ok = ::fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostIniFileBytes;
-  if (ok) {
-    text.resize(std::size_t(kMostIniFileBytes) + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), in));
-    ok = !std::ferror(in) && text.size() <= std::size_t(kMostIniFileBytes) &&
-         text.compare(0, 2, "\xFF\xFE") != 0 && text.compare(0, 2, "\xFE\xFF") != 0;
+  try {
+    TDataFile file(fileName);
+    if (file.Size() > std::uint64_t{kMostIniFileBytes}) return false;
+    text.resize(file.Size());
+    std::size_t got = 0;
+    while (std::size_t n = got < text.size() ? file.ReadAt(got, &text[got], text.size() - got) : 0)
+      got += n;
+    text.resize(got);
+  } catch (const EFileError&) {
+    return false;
   }
-  std::fclose(in);
-  return ok;
+  return text.compare(0, 2, "\xFF\xFE") != 0 && text.compare(0, 2, "\xFE\xFF") != 0;
 }
 
 // "[main]" gives true and "main"; blanks around the brackets and the name do not count.
@@ -122,8 +106,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   const EError failure("Unable to write to " + Name);
   // What is there must be read whole before it is replaced; anything but a file stays as it is.
   std::string text;
-  const TKind kind = KindAt(Name);
-  if (kind == TKind::Other || (kind == TKind::File && !ReadText(Name, text))) throw failure;
+  if (PathKind(Name) != TPathKind::Nothing && !ReadText(Name, text)) throw failure;
 
   // New lines take the break of the file's first line.
   const std::size_t firstEnd = text.find_first_of("\r\n");
