@@ -244,21 +244,9 @@ std::string Native(std::string path) {
   return path;
 }
 
-// A file that cannot be used: what() fails a plan, Reason() follows the file's name where the
-// file is skipped ("not X-Plane's apt.dat").
-class EUnusable : public ENavDataError {
- public:
-  EUnusable(const std::string& message, std::string reason)
-      : ENavDataError(message), Why(std::move(reason)) {}
-  const std::string& Reason() const { return Why; }
-
- private:
-  std::string Why;
-};
-
 [[noreturn]] void TooLarge(const std::string& path, const std::string& why = "") {
-  throw EUnusable(path + " is too large to be navigation data" + why,
-                  "too large to be navigation data" + why);
+  throw EFileError(path + " is too large to be navigation data" + why,
+                   "too large to be navigation data" + why);
 }
 
 [[noreturn]] void TooMany(const std::string& path, std::string_view ident) {
@@ -266,30 +254,16 @@ class EUnusable : public ENavDataError {
                       " points named " + Shown(ident));
 }
 
-// The failure to read a file that is being handled, as a plan's message and as the reason alone.
-// Rethrows any other error, such as a lack of memory: that one is not the file's fault.
-struct TReadFailure {
-  std::string Message, Reason;
-};
-TReadFailure ReadFailure() {
-  try {
-    throw;
-  } catch (const EFileError& e) {
-    return {e.what(), e.Reason()};
-  } catch (const EUnusable& e) {
-    return {e.what(), e.Reason()};
-  }
-}
-
-// Runs read, which reads a file. Its failure is kept in failure and fails this call and every
-// later one with the same message: nothing is ever answered from part of a file.
+// Runs read, which reads a file. Its failure (EFileError: any other error, such as a lack of
+// memory, is not the file's fault) is kept in failure and fails this call and every later one
+// with the same message: nothing is ever answered from part of a file.
 template <class TRead>
 void Remembered(std::string& failure, TRead&& read) {
   if (!failure.empty()) throw ENavDataError(failure);
   try {
     read();
-  } catch (...) {
-    failure = ReadFailure().Message;
+  } catch (const EFileError& e) {
+    failure = e.what();
     throw ENavDataError(failure);
   }
 }
@@ -358,10 +332,10 @@ std::uint64_t ReadHeader(TDataFile& file, const char* name, int lowest, int high
     } else if (version != 0) {
       const std::string why =
           "version " + std::to_string(version) + " is not one of X-Plane 11 or 12";
-      throw EUnusable(file.Path() + ": " + why, why);
+      throw EFileError(file.Path() + ": " + why, why);
     }
   }
-  throw EUnusable(file.Path() + " is not X-Plane's " + name, std::string("not X-Plane's ") + name);
+  throw EFileError(file.Path() + " is not X-Plane's " + name, std::string("not X-Plane's ") + name);
 }
 
 // Numbers (line offsets, airports) by the Key of an ident: chains through a table of heads that
@@ -555,13 +529,13 @@ class TXPlaneSource : public TNavSource {
         FirstStarts.push_back(static_cast<std::uint32_t>(starts));
         try {
           IndexAirports(file);
-        } catch (...) {
+        } catch (const EFileError& e) {
           Starts.resize(starts);
           Airports.Truncate(keys);
           if (Root.empty()) throw;
           const std::string& path = AptPaths[file];
           const bool under = path.compare(0, Root.size(), Root) == 0;
-          skips.push_back((under ? path.substr(Root.size()) : path) + ": " + ReadFailure().Reason);
+          skips.push_back((under ? path.substr(Root.size()) : path) + ": " + e.Reason());
         }
       }
       Skips.insert(Skips.end(), skips.begin(), skips.end());
@@ -693,10 +667,9 @@ std::vector<std::string> InstallationAirports(const std::string& root,
         add((absolute ? Native(pack) : root + Native(pack)) + Native("Earth nav data/apt.dat"));
         return true;
       });
-    } catch (...) {
-      const std::string reason = ReadFailure().Reason;
+    } catch (const EFileError& e) {
       paths.clear();
-      skipped.push_back(packs + ": " + reason);
+      skipped.push_back(packs + ": " + e.Reason());
     }
   }
   add(global12);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/errors.h"
@@ -22,7 +23,10 @@ class EFileError : public EError {
   using EError::EError;
   // "cannot <action> <path>: <reason>".
   EFileError(const std::string& action, const std::string& path, const std::string& reason)
-      : EError("cannot " + action + " " + path + ": " + reason), Why(reason) {}
+      : EFileError("cannot " + action + " " + path + ": " + reason, reason) {}
+  // A message of another shape ("PATH is not X-Plane's apt.dat") with its reason.
+  EFileError(const std::string& message, std::string reason)
+      : EError(message), Why(std::move(reason)) {}
   // The reason alone ("it is a folder"), for a message that names the file already; the whole
   // message when the error was made without one.
   const char* Reason() const { return Why.empty() ? what() : Why.c_str(); }
