@@ -15,8 +15,6 @@ namespace skarvel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // One line of the plan: its number and its fields, the first six of them kept.
@@ -132,8 +130,7 @@ TWayPoint ReadPoint(const TFmsLine& line, bool hasVia) {
 }  // namespace
 
 bool IsFmsPlan(std::string_view bytes) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
+  bytes = WithoutByteOrderMark(bytes);
   std::size_t i = 0;
   while (i < bytes.size() && IsBlankOrTab(bytes[i])) ++i;
   if (i == bytes.size() || (bytes[i] != 'I' && bytes[i] != 'A')) return false;
@@ -142,8 +139,7 @@ bool IsFmsPlan(std::string_view bytes) {
 }
 
 void ConvertFmsPlan(std::string_view bytes, TLineList& output) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    bytes.remove_prefix(kByteOrderMark.size());
+  bytes = WithoutByteOrderMark(bytes);
   TFmsLines lines(bytes);
   TFmsLine line;
   if (!lines.Next(line) || line.Number != 1 || line.Count != 1 ||

@@ -18,6 +18,11 @@ inline char UpperAscii(char c) {
 // True for a byte of value 32 or less: blanks, tabs, line breaks and other control characters.
 inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// The text without a UTF-8 byte-order mark at its start: an editor's residue, no part of it.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
 // Removes every byte of value 32 or less at both ends; bytes of 128 and above are text.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);

@@ -314,9 +314,7 @@ std::uint64_t ReadHeader(TDataFile& file, const char* name, int lowest, int high
                          std::string& cycle) {
   std::string start(4096, '\0');
   start.resize(file.ReadAt(0, start.data(), start.size()));
-  std::string_view rest = start;
-  // A byte-order mark is an editor's residue, no part of the text.
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  std::string_view rest = WithoutByteOrderMark(start);
   int version = 0, seen = 0;
   while (!rest.empty() && seen < 2) {
     const std::uint64_t at = static_cast<std::uint64_t>(rest.data() - start.data());

@@ -12,8 +12,6 @@ namespace skarvel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The file's whole text; false when it cannot be read as a settings file: anything but a file
 // (a folder, a pipe, a device: never opened, see TDataFile), a file larger than
 // kMostIniFileBytes, or one saved as UTF-16 (Notepad's "Unicode", with its byte-order mark),
@@ -69,8 +67,7 @@ TPlace Find(std::string_view text, std::string_view section, std::string_view ke
     const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
     next = end == text.size() ? end : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     std::string_view line = text.substr(at, end - at), name, k, v;
-    if (at == 0 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-      line.remove_prefix(kByteOrderMark.size());
+    if (at == 0) line = WithoutByteOrderMark(line);
     place.LastBlank = TrimView(line).empty();
     if (SectionName(line, name)) {
       if (place.Section) break;
