@@ -106,8 +106,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
   ::closedir(dir);
 }
 
-// A temporary file being written, locked as long as it is open, and gone again unless Keep was
-// called.
+// A temporary file being written: unnamed (O_TMPFILE) while Name is empty, locked as long as it
+// has a name, and gone again unless Keep was called.
 class TTemporary {
  public:
   TTemporary() = default;
@@ -119,21 +119,49 @@ class TTemporary {
     if (Fd >= 0) ::close(Fd);
   }
 
-  // Opens a new temporary in folder; false with errno set when it cannot.
-  bool Open(const std::string& folder) {
+  // Opens a new temporary in folder; false with errno set when it cannot. unnamed: where the file
+  // system has unnamed files, one that gets a name only once it is complete, and that nothing
+  // is left of should the run end before.
+  bool Open(const std::string& folder, bool unnamed) {
     // Beyond the file-size limit (ulimit -f) a write fails with EFBIG, which fails that file
     // alone, rather than SIGXFSZ ending the whole batch.
     static const bool sizeLimitFailsFiles = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeLimitFailsFiles;
     RemoveStaleTemporaries(folder);
+    // An unnamed file is named through /proc (linkat).
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    if (unnamed && canName) {
+      Fd = ::open(OpenableFolder(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      // Only a file system without unnamed files makes it take a name at once.
+      if (Fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return Fd >= 0;
+    }
+    return TakeName(folder);
+  }
+
+  // Gives the file a temporary name in folder (a new file when it has none yet), locked before
+  // it appears; false with errno set when it cannot.
+  bool TakeName(const std::string& folder) {
+    static const auto pid = static_cast<unsigned long>(::getpid());  // a system call each time
+    const bool unnamed = Fd >= 0;
+    if (unnamed && ::flock(Fd, LOCK_EX) != 0) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      Name = TemporaryName(folder, static_cast<unsigned long>(::getpid()));
-      Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (Fd >= 0) return ::flock(Fd, LOCK_EX) == 0;
-      Name.clear();
+      const std::string name = TemporaryName(folder, pid);
+      if (unnamed
+              ? LinkTo(name) == 0
+              : (Fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) >= 0) {
+        Name = name;
+        return unnamed || ::flock(Fd, LOCK_EX) == 0;
+      }
       if (errno != EEXIST) return false;
     }
     return false;
+  }
+
+  // Links the unnamed file in at name, which never replaces anything; 0 or the errno value.
+  int LinkTo(const std::string& name) const {
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                            : errno;
   }
 
   int Get() const { return Fd; }
@@ -218,10 +246,11 @@ std::size_t MaxGroupFiles() {
   return most;
 }
 
-// Gives a new file its name, never replacing anything: renamed without replacing, or else
-// linked and unlinked (link never replaces either). 0 when it has its name, otherwise the errno
-// value why not: EEXIST when something is there.
+// Gives a new file its name, never replacing anything: an unnamed one linked in, a named one
+// renamed without replacing, or else linked and unlinked (link never replaces either). 0 when
+// it has its name, otherwise the errno value why not: EEXIST when something is there.
 int PutNewInPlace(TTemporary& temp, const std::string& target) {
+  if (temp.GetName().empty()) return temp.LinkTo(target);
   if (::renameat2(AT_FDCWD, temp.GetName().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
       0) {
     temp.Keep();
@@ -236,7 +265,9 @@ int PutNewInPlace(TTemporary& temp, const std::string& target) {
 // text why not.
 std::string PutReplacementInPlace(TTemporary& temp, const std::string& path,
                                   const std::string& target) {
-  if (::rename(temp.GetName().c_str(), target.c_str()) != 0) return ErrorText(path, errno);
+  if ((temp.GetName().empty() && !temp.TakeName(ExtractFilePath(target))) ||
+      ::rename(temp.GetName().c_str(), target.c_str()) != 0)
+    return ErrorText(path, errno);
   temp.Keep();
   return {};
 }
@@ -287,6 +318,7 @@ struct TWriteGroup::TImpl {
     std::string Target;  // the name written: Path, or the file a link at Path names
     bool New;            // created only while nothing stands at Target
     TTemporary Temp;
+    dev_t Device = 0;  // the file system written to; 0 when unknown
   };
   std::vector<TFile> Files;
   std::size_t Bytes = 0;
@@ -300,13 +332,14 @@ void TWriteGroup::Add(const TLineList& lines, const std::string& path, std::stri
   TImpl::TFile file{path, isNew ? path : ReplacementTarget(path), isNew, {}};
   const std::string folder = ExtractFilePath(file.Target);
   if (folder.size() == file.Target.size()) Fail("write", path, EISDIR, true);
-  if (!file.Temp.Open(folder)) Fail("write", path, errno, true);
+  if (!file.Temp.Open(folder, isNew)) Fail("write", path, errno, true);
   if (!isNew) KeepMode(file.Temp.Get(), file.Target);
   if (!WriteAll(file.Temp.Get(), lines)) Fail("write", path, errno, true);
   // The file keeps its identity when it is linked in or renamed.
   struct stat written {};
   const bool known = ::fstat(file.Temp.Get(), &written) == 0;
   if (known) Impl->Bytes += static_cast<std::size_t>(written.st_size);
+  if (known) file.Device = written.st_dev;
   if (identity != nullptr) *identity = known ? IdentityOf(written) : "";
   Impl->Files.push_back(std::move(file));
 }
@@ -327,11 +360,9 @@ std::vector<TWriteGroup::TOutcome> TWriteGroup::Commit(const TMayReplace& mayRep
   constexpr std::size_t kFlushAllFrom = 8;
   bool flushed = false;
   if (files.size() >= kFlushAllFrom) {
-    struct stat first {
-    }, st{};
-    bool oneDevice = ::fstat(files[0].Temp.Get(), &first) == 0;
+    bool oneDevice = files[0].Device != 0;
     for (std::size_t i = 1; oneDevice && i < files.size(); ++i)
-      oneDevice = ::fstat(files[i].Temp.Get(), &st) == 0 && st.st_dev == first.st_dev;
+      oneDevice = files[i].Device == files[0].Device;
     flushed = oneDevice && ::syncfs(files[0].Temp.Get()) == 0;
   }
   for (std::size_t i = 0; i < files.size(); ++i)
