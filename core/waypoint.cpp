@@ -1,8 +1,6 @@
 // Plan points: the TWayPoint record and the parsers that fill it from plan values.
 #include "core/waypoint.h"
 
-#include <algorithm>
-
 #include "core/coordinates.h"
 #include "core/text.h"
 
