@@ -83,30 +83,28 @@ bool ConvertDegreesMinutes(std::string_view text, bool latitude, std::string& re
     while (at < text.size() && IsDigit(text[at])) ++at;
     return text.substr(from, at - from);
   };
+  // Digits, then optionally a point and more digits: false when digits are missing.
+  const auto number = [&](std::string_view& whole, std::string_view& fraction) {
+    whole = digits();
+    if (whole.empty()) return false;
+    if (!take(".")) return true;
+    fraction = digits();
+    return !fraction.empty();
+  };
   skipBlanks();
   const std::string_view degrees = digits();
   if (degrees.empty()) return false;
   skipBlanks();
   if (!take("\xC2\xB0") && !take("*")) return false;
   skipBlanks();
-  const std::string_view minutes = digits();
-  if (minutes.empty()) return false;
-  std::string_view minutesFraction, seconds, secondsFraction;
-  const bool decimalMinutes = take(".");
-  if (decimalMinutes) {
-    minutesFraction = digits();
-    if (minutesFraction.empty()) return false;
-  }
+  std::string_view minutes, minutesFraction, seconds, secondsFraction;
+  if (!number(minutes, minutesFraction)) return false;
+  const bool decimalMinutes = !minutesFraction.empty();
   skipBlanks();
   if (!take("'")) return false;
   skipBlanks();
   if (!decimalMinutes && at != text.size()) {
-    seconds = digits();
-    if (seconds.empty()) return false;
-    if (take(".")) {
-      secondsFraction = digits();
-      if (secondsFraction.empty()) return false;
-    }
+    if (!number(seconds, secondsFraction)) return false;
     skipBlanks();
     if (!take("\"")) return false;
     skipBlanks();
