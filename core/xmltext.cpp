@@ -35,11 +35,12 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   for (int k = following - 1; k >= 0; --k) out += static_cast<char>(0x80 | (c >> (6 * k) & 0x3F));
 }
 
-// Control characters have no place in an XML document; tab, CR and LF are white space.
-void CheckCharacter(std::uint32_t c, std::size_t line) {
+// XML allows no control character but tab, CR and LF, its white space; line counts the LFs.
+void CheckCharacter(std::uint32_t c, std::size_t& line) {
   if (c == 0) NotWellFormed(line, "a NUL byte, which XML does not allow");
   if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
     NotWellFormed(line, "control character " + Hex2(c));
+  if (c == '\n') ++line;
 }
 
 // The value of the encoding declaration at the start of a plan read as bytes, or "".
@@ -70,7 +71,6 @@ std::string FromUtf8(std::string bytes) {
     std::size_t length = 1;
     if (b < 0x80) {
       CheckCharacter(b, line);
-      if (b == '\n') ++line;
     } else {
       length = Utf8Length(bytes, i);
       if (length == 0) {
@@ -104,7 +104,6 @@ std::string FromSingleByte(std::string_view bytes, bool windows1252) {
       if (c == 0) NotWellFormed(line, "byte " + Hex2(b) + " is not windows-1252 text");
     }
     CheckCharacter(c, line);
-    if (c == '\n') ++line;
     AppendUtf8(out, c);
   }
   return out;
@@ -130,7 +129,6 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
       i += 2;
     }
     CheckCharacter(c, line);
-    if (c == '\n') ++line;
     AppendUtf8(out, c);
   }
   if (i < bytes.size()) NotWellFormed(line, "the UTF-16 text ends in half a character");
