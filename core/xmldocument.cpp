@@ -78,9 +78,8 @@ void FreeDocument(void* memory) {
 // Then the text is cut where a plan's text ends (PlanTextEnd: at its first NUL byte, unless it is
 // UTF-16, which holds NUL bytes by nature); nulLine gets the NUL's line, or 0.
 std::string CutAtNul(std::string bytes, std::size_t& nulLine) {
-  static const bool counted =
+  [[maybe_unused]] static const bool counted =
       (pugi::set_memory_management_functions(AllocateDocument, FreeDocument), true);
-  (void)counted;
   const std::size_t nul = PlanTextEnd(bytes, 0, true);
   if (nul != std::string_view::npos) {
     nulLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + nul, '\n'));
@@ -162,7 +161,6 @@ void TXmlDocument::CheckWellFormed() const {
   }
 }
 
-// The element's text, references resolved, trimmed; "" for a missing element.
 std::string TXmlDocument::Value(xml_node element) {
   if (!element) return {};
   std::string text, part, why;
