@@ -128,11 +128,9 @@ bool ReadWorldPosition(std::string_view text, TWayPoint& point) {
   CutToken(rest, ',', latitude);
   CutToken(rest, ',', longitude);
   CutToken(rest, ',', altitude);
-  std::string lat, lon;
-  if (!ConvertXmlCoordinate(latitude, true, lat) || !ConvertXmlCoordinate(longitude, false, lon))
+  if (!ConvertXmlCoordinate(latitude, true, point.Latitude) ||
+      !ConvertXmlCoordinate(longitude, false, point.Longitude))
     return false;
-  point.Latitude = std::move(lat);
-  point.Longitude = std::move(lon);
   point.Altitude = ReadSingle(TrimView(altitude));
   return true;
 }
