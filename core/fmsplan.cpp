@@ -2,6 +2,7 @@
 #include "core/fmsplan.h"
 
 #include <array>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -79,13 +80,8 @@ class TFmsLines {
 
 // A count: digits only, below a billion.
 bool ReadCount(std::string_view text, std::size_t& count) {
-  if (text.empty() || text.size() > 9) return false;
-  count = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    count = count * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return true;
+  const char* const end = text.data() + text.size();
+  return !text.empty() && text.size() <= 9 && std::from_chars(text.data(), end, count).ptr == end;
 }
 
 // A waypoint line: "type ident via altitude latitude longitude", without via in version 3.
