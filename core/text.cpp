@@ -172,22 +172,21 @@ long double ReadNumber(std::string_view t) {
         tailNonZero = tailNonZero || c != '0';
       }
     }
-  const bool negative = n.Negative;
-  if (digits.empty()) return negative ? -0.0L : 0.0L;
+  if (digits.empty()) return n.Negative ? -0.0L : 0.0L;
   if (tailNonZero) {
     digits += '1';
     --exponent;
   }
   const long long magnitude = exponent + static_cast<long long>(digits.size());
   if (magnitude > kDecimalExponentLimit) return 0;  // beyond the extended range
-  if (magnitude < -kDecimalExponentLimit) return negative ? -0.0L : 0.0L;
+  if (magnitude < -kDecimalExponentLimit) return n.Negative ? -0.0L : 0.0L;
 
   // Handing strtold digits and an exponent, with no decimal point, keeps it locale-free.
   std::string normal = digits + "e" + std::to_string(exponent);
   errno = 0;
   long double v = std::strtold(normal.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(v)) return 0;
-  return negative ? -v : v;
+  return n.Negative ? -v : v;
 }
 
 float ReadSingle(std::string_view text) {
