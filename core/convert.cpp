@@ -1,7 +1,6 @@
 // Plan-to-route conversion: the lines of one flight plan into the lines of one route file.
 #include "core/convert.h"
 
-#include <string>
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // Text and number rules shared by the plan parsers and the route writer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
