@@ -213,6 +213,7 @@ TEST(XmlCoordinate, RouteFileFormOfEachWrittenForm) {
       {"N53\xC2\xBA 38' 1.22\"", true, nullptr},    // a masculine ordinal is no degree mark
       {"N53\xC2\xB0 38.5' 1.22\"", true, nullptr},  // decimal minutes and seconds
       {"N53\xC2\xB0 38' 1.22", true, nullptr},      // seconds without their mark
+      {"N54* 16.'", true, nullptr},                 // a point without decimals
       {"N53\xC2\xB0 38' 1.\"", true, nullptr},
       {"N53\xC2\xB0 38 1.22\"", true, nullptr},
       {"N53\xC2\xB0\t38' 1.22\"", true, nullptr},  // only blanks between the parts
