@@ -27,16 +27,9 @@ class TWindowUser : public TBatchUser {
   TOverwriteAnswer ConfirmOverwrite(const std::string& question, bool offerAll) override {
     // Names are shown as the final message shows them: a line break or an escape byte in a name
     // must not reshape the question.
-    switch (ConfirmDialog(EscapeControlBytes(question), offerAll)) {
-      case mrYes:
-        return TOverwriteAnswer::Yes;
-      case mrYesToAll:
-        return TOverwriteAnswer::YesToAll;
-      case mrNoToAll:
-        return TOverwriteAnswer::NoToAll;
-      default:
-        return TOverwriteAnswer::No;
-    }
+    using A = TOverwriteAnswer;
+    static constexpr A kByModalResult[] = {A::Yes, A::No, A::YesToAll, A::NoToAll};
+    return kByModalResult[ConfirmDialog(EscapeControlBytes(question), offerAll)];
   }
   void ShowFinished(const std::string& message, const std::string& details) override {
     InformationDialog(message, details);

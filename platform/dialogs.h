@@ -13,8 +13,7 @@ enum TModalResult { mrYes, mrNo, mrYesToAll, mrNoToAll };
 // Caption "Confirm", question-mark icon, the text, buttons Yes and No, and with offerAll also
 // Yes to All and No to All; Yes is the default button (Return answers Yes) and Escape or closing
 // the box answers No.
-// Win32: a plain MessageBox ignores Escape when it has only Yes and No, so a hook turns Escape
-// into No; a MessageBox has no room for four buttons, so with offerAll it is a box of our own.
+// Win32: a box of our own, since a MessageBox with only Yes and No ignores Escape.
 TModalResult ConfirmDialog(const std::string& text, bool offerAll = false);
 
 // Caption "Information", information icon, the text, one OK button. details, when not empty, is
