@@ -10,17 +10,12 @@
 #include "platform/files.h"
 #include "tests/file_helpers.h"
 #include "tests/line_text.h"
+#include "tests/win32/check.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what);
-    ++failures;
-  }
-}
+using skarvel::test::Check;
+using skarvel::test::failures;
 
 // The message of the EFileError that f throws, or "" when it throws none.
 template <typename F>

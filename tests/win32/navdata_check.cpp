@@ -13,17 +13,12 @@
 #include "core/errors.h"
 #include "navdata/lnmdatabase.h"
 #include "platform/system.h"
+#include "tests/win32/check.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
+using skarvel::test::Check;
+using skarvel::test::failures;
 
 }  // namespace
 

@@ -9,17 +9,12 @@
 #include "platform/version.h"
 #include "platform/win32/version.h"
 #include "skarvel_version.h"
+#include "tests/win32/check.h"
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
+using skarvel::test::Check;
+using skarvel::test::failures;
 
 std::vector<std::string> LinesAfterKept(const std::string& path) {
   skarvel::TLineList lines;
