@@ -1,5 +1,7 @@
 // skarvel-convert under faults and races: killed at random moments, and two runs at once.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,6 +209,27 @@ TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
   for (const std::string& plan : plans) whole += ReadBytes(out / RouteName(plan)) == route;
   EXPECT_EQ(whole, 400);
   EXPECT_EQ(NamesIn(out).size(), 400u);
+}
+
+// Where an unnamed file cannot be given a name (no /proc, as in a bare chroot), new route files
+// are written under a temporary name and renamed into place: the same route files, nothing left.
+TEST(NoUnnamedFiles, NewRouteFilesAreWrittenUnderATemporaryName) {
+  TTempFolder dir;
+  const std::string route = RouteOf(dir / "ref", kSamplePlan);
+  const Names plans = WritePlans(dir / "in", 3, kSamplePlan);
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  const std::string result = test::InChild(60, [&] {
+    const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    if (::unshare(flags) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("skarvel", "/proc", "tmpfs", 0, nullptr) != 0)
+      return std::string("skip: no private mounts here");
+    return std::to_string(Wait(Start(dir.Path, {"-o", out.string(), (dir / "in").string()})));
+  });
+  if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result.substr(6);
+  EXPECT_EQ(result, "0");
+  for (const std::string& plan : plans) EXPECT_EQ(ReadBytes(out / RouteName(plan)), route);
+  EXPECT_EQ(NamesIn(out), (Names{"PLAN000.rte", "PLAN001.rte", "PLAN002.rte"}));
 }
 
 }  // namespace
