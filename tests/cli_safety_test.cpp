@@ -214,6 +214,9 @@ TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
 // Where an unnamed file cannot be given a name (no /proc, as in a bare chroot), new route files
 // are written under a temporary name and renamed into place: the same route files, nothing left.
 TEST(NoUnnamedFiles, NewRouteFilesAreWrittenUnderATemporaryName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime cannot run without /proc";
+#endif
   TTempFolder dir;
   const std::string route = RouteOf(dir / "ref", kSamplePlan);
   const Names plans = WritePlans(dir / "in", 3, kSamplePlan);
