@@ -81,9 +81,10 @@ bool WriteAll(int fd, const TLineList& lines) {
   });
 }
 
-// A temporary is locked a moment after it appears under its name (TemporaryName); in that moment
-// its writer, the process PID, is alive. So a temporary is a dead run's when its process is gone
-// and its lock is free: never the age. Removes those in folder, once per folder and process.
+// A named temporary (TemporaryName) is locked at the latest a moment after it appears under its
+// name; in that moment its writer, the process PID, is alive. So a temporary is a dead run's
+// when its process is gone and its lock is free: never the age. Removes those in folder, once
+// per folder and process.
 void RemoveStaleTemporaries(const std::string& folder) {
   static std::set<std::string> cleaned;
   if (!cleaned.insert(folder).second) return;
