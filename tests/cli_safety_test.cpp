@@ -182,7 +182,7 @@ TEST(TwoRuns, WithoutForceNoRouteFileIsWrittenTwice) {
 // New route files are on the disk once a run has exited 0: a power loss right after it (an ext4
 // image shut down without writing its journal) leaves every one whole. (A replacement in the
 // same run would flush the whole file system and hide a new file left unflushed.) Needs root,
-// loop devices, mkfs.ext4 and xfs_io.
+// loop devices, losetup, mkfs.ext4 and xfs_io.
 TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
   if (::geteuid() != 0 || std::system("command -v mkfs.ext4 xfs_io >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs root, mkfs.ext4 and xfs_io";
@@ -193,9 +193,12 @@ TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
   const std::string mount = "mount -o loop " + image + " " + mnt + " 2>/dev/null";
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a loop device here";
   struct TUnmount {
-    std::string Mnt;
-    ~TUnmount() { std::system(("umount " + Mnt + " 2>/dev/null").c_str()); }
-  } unmount{mnt};
+    std::string Mnt, Loop;
+    ~TUnmount() {
+      std::system(("umount " + Mnt + " 2>/dev/null").c_str());
+      if (!Loop.empty()) std::system(("losetup -d " + Loop).c_str());
+    }
+  } unmount{mnt, {}};
   const std::string route = RouteOf(dir / "ref", kSamplePlan);
   const Names plans = WritePlans(dir / "in", 400, kSamplePlan);
   const fs::path out = fs::path(mnt) / "out";
@@ -204,7 +207,14 @@ TEST(PowerLoss, RightAfterARunEveryRouteFileIsWhole) {
 
   ASSERT_EQ(Wait(Start(dir.Path, {"-o", out.string(), (dir / "in").string()})), 0);
   ASSERT_EQ(std::system(("xfs_io -x -c shutdown " + mnt + " && umount " + mnt).c_str()), 0);
-  ASSERT_EQ(std::system(mount.c_str()), 0);
+  // Mounted again through a loop device of its own: mount -o loop would take the one still
+  // attached, and with it the shut-down file system itself, while another test's private mount
+  // namespace (a copy of this one) keeps that alive.
+  const std::string loop = (dir / "loop").string();
+  ASSERT_EQ(std::system(("losetup -f --show " + image + " >" + loop).c_str()), 0);
+  unmount.Loop = ReadBytes(loop);
+  unmount.Loop.erase(unmount.Loop.find_last_not_of('\n') + 1);
+  ASSERT_EQ(std::system(("mount " + unmount.Loop + " " + mnt).c_str()), 0);
   int whole = 0;
   for (const std::string& plan : plans) whole += ReadBytes(out / RouteName(plan)) == route;
   EXPECT_EQ(whole, 400);
