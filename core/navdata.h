@@ -26,6 +26,20 @@ struct TNavCandidate {
   double Latitude = 0, Longitude = 0;
   std::string LatitudeText, LongitudeText;
   double Elevation = 0;  // feet; airports only
+  // What the point is: set by the resolution for the kind asked, by a source for airway points.
+  TNavKind Kind = TNavKind::Intersection;
+};
+
+// One segment of an airway: two points of the source (each with its kind) and the way it may be
+// flown.
+struct TAirwaySegment {
+  TNavCandidate From, To;
+  // 'N' either way, 'F' only from From to To, 'B' only from To to From.
+  char Direction = 'N';
+  // The source's number for the chain the segment belongs to, where the source numbers the
+  // separate chains of one name (Little Navmap); 0 where it does not (X-Plane): segments then
+  // form chains where they share a point.
+  long long Fragment = 0;
 };
 
 // A source of positions: an X-Plane data folder or a Little Navmap database.
@@ -42,7 +56,20 @@ class TNavSource {
   // "skipped Custom Scenery/KSEA/Earth nav data/apt.dat: not X-Plane's apt.dat". Empty when it
   // read everything it was asked for.
   virtual std::string Skipped() const { return {}; }
+  // Whether the source holds airways at all.
+  virtual bool HasAirways() { return false; }
+  // Every segment of every airway named name (letter case disregarded), in the source's order;
+  // none for a name the source does not know. Throws as Candidates does; more than
+  // kMostSegments segments of one name fail the look-up.
+  virtual std::vector<TAirwaySegment> AirwaySegments(std::string_view name) {
+    static_cast<void>(name);
+    return {};
+  }
 };
+
+// More segments of one airway name than any real source holds (the longest airways of a name,
+// worldwide, have a few hundred).
+constexpr std::size_t kMostSegments = 20000;
 
 // More candidates for one ident than any real source holds: a sign of a hostile file, which a
 // source then fails with its reason.
