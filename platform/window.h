@@ -38,6 +38,8 @@ struct TWindowLook {
 };
 // The hint: static text in red; the folder box's caption: static text; the folder box: a
 // single-line edit box, focused when shown; the button: shows the glyph only, never focused.
+// The window itself takes the focus from the folder box when its background or a label is
+// clicked, and Tab moves the focus between the two.
 enum TControlIndex { kHint, kFolderCaption, kFolder, kButton };
 
 // The toolkit, started for as long as the program runs. Qt: a QApplication when none exists yet
@@ -91,13 +93,19 @@ class TWindow {
   std::string Folder() const;
   void SetFolder(const std::string& text);
 
-  // From now on, files dragged from the shell (Explorer, a Linux file manager) are taken: as
-  // copies only, never moved; a drag carrying no files is refused; the paths are read from the
+  // From now on, files dragged from the shell (Explorer, a Linux file manager) are taken, and
+  // text dragged from a browser or a planner when the drag carries no files: as copies only,
+  // never moved; a drag carrying neither is refused; the paths or the text are read from the
   // drop itself and the drag image follows the cursor. Throws when the platform refuses.
   void AcceptDrops();
   // The dropped full paths, in the drag source's order; runs inside the platform's drop
   // notification, so the drag source waits for it. Errors of both go to the error box.
   std::function<void(const std::vector<std::string>& paths)> OnDrop;
+  // Text dropped on the window, or pasted with Ctrl+V (or the system's other paste keys) while
+  // the folder box does not have the focus (the box pastes into itself): the whole text as one
+  // string, in UTF-8 whatever the code page, line ends included; never empty. Runs inside the
+  // drop or key notification; its errors go to the error box.
+  std::function<void(const std::string& text)> OnText;
   std::function<void()> OnButtonClick;
 
   // Shows the window laid out and centred on the screen's work area, the folder box focused.

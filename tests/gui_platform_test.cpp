@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -367,12 +369,10 @@ TEST(Dialogs, FolderBrowserAnswersChosenFolderOrNothing) {
             temp.FolderText() + "out");
 }
 
-// Sends a drag-enter and a drop carrying urls, as a file manager does, and returns whether the
-// drop was accepted and with which action.
-bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
+// Sends a drag-enter and a drop carrying data and returns whether the drop was accepted and with
+// which action.
+bool DropOn(QWidget& widget, const QMimeData& data, Qt::DropActions offered,
             Qt::DropAction* action = nullptr) {
-  QMimeData data;
-  data.setUrls(urls);
   const QPointF at(20, 30);
   QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
   QApplication::sendEvent(&widget, &enter);
@@ -383,14 +383,24 @@ bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
   return drop.isAccepted();
 }
 
+// The same with urls, as a file manager drags files.
+bool DropOn(QWidget& widget, const QList<QUrl>& urls, Qt::DropActions offered,
+            Qt::DropAction* action = nullptr) {
+  QMimeData data;
+  data.setUrls(urls);
+  return DropOn(widget, data, offered, action);
+}
+
+const TWindowLook kSmallLook{100,
+                             50,
+                             {{"Hint", 0, 0, 50, 10, "hint"},
+                              {"Caption", 0, 10, 50, 10, "caption"},
+                              {"Folder", 0, 20, 50, 10, ""},
+                              {"Button", 60, 20, 20, 20, ""}},
+                             {1, 1, {0xFFFFFF}}};
+
 TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesOnceAccepting) {
-  TWindow window({100,
-                  50,
-                  {{"Hint", 0, 0, 50, 10, "hint"},
-                   {"Caption", 0, 10, 50, 10, "caption"},
-                   {"Folder", 0, 20, 50, 10, ""},
-                   {"Button", 60, 20, 20, 20, ""}},
-                  {1, 1, {0xFFFFFF}}});
+  TWindow window(kSmallLook);
   std::vector<std::string> seen;
   int drops = 0;
   window.OnDrop = [&](const std::vector<std::string>& paths) { seen = paths, ++drops; };
@@ -426,6 +436,97 @@ TEST(Window, TakesDroppedLocalFilesInOrderAsCopiesOnceAccepting) {
   EXPECT_TRUE(DropOn(*widget, urls, Qt::CopyAction));
   EXPECT_EQ(text, "Skarvel: cannot go on.");
   EXPECT_EQ(drops, 2);
+}
+
+// Text from a browser or a planner: taken as text when the drag carries no URLs, as files when
+// it does, in UTF-8 and whole.
+TEST(Window, TakesDroppedTextOnlyFromDragsWithoutFiles) {
+  TWindow window(kSmallLook);
+  std::vector<std::string> texts, paths;
+  window.OnText = [&](const std::string& text) { texts.push_back(text); };
+  window.OnDrop = [&](const std::vector<std::string>& dropped) { paths = dropped; };
+  window.SetCaption("text drop test");
+  window.AcceptDrops();
+  window.Show();
+  QWidget* widget = test::TopLevel("text drop test");
+  ASSERT_NE(widget, nullptr);
+
+  const QString route =
+      QString::fromUtf8("EDDF/25C N0460F340 TOBAK UL607 SPESA\r\n\tLOWW \u00e4\n");
+  QMimeData text;
+  text.setText(route);
+  Qt::DropAction action = Qt::IgnoreAction;
+  EXPECT_TRUE(DropOn(*widget, text, Qt::CopyAction | Qt::MoveAction, &action));
+  EXPECT_EQ(action, Qt::CopyAction);
+  EXPECT_EQ(texts,
+            std::vector<std::string>{"EDDF/25C N0460F340 TOBAK UL607 SPESA\r\n\tLOWW \xC3\xA4\n"});
+  EXPECT_FALSE(DropOn(*widget, text, Qt::MoveAction)) << "a move is never accepted";
+
+  // A file manager's drag offers the files as text too: a drop of files, not of text.
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/a/EDDF.pln")});
+  files.setText("file:///a/EDDF.pln");
+  EXPECT_TRUE(DropOn(*widget, files, Qt::CopyAction));
+  EXPECT_EQ(paths, std::vector<std::string>{"/a/EDDF.pln"});
+
+  QMimeData empty, other;
+  empty.setText("");
+  other.setData("application/octet-stream", "EDDF LOWW");
+  EXPECT_FALSE(DropOn(*widget, empty, Qt::CopyAction)) << "empty text";
+  EXPECT_FALSE(DropOn(*widget, other, Qt::CopyAction)) << "neither files nor text";
+  EXPECT_EQ(texts.size(), 1u);
+}
+
+// Ctrl+V pastes a route into the window only while the folder box does not have the focus; a
+// click on the background or a label, or Tab, takes the focus from the box, a click on the
+// button does not.
+TEST(Window, PastesTextOutsideTheFolderBox) {
+  TWindow window(kSmallLook);
+  std::vector<std::string> texts;
+  window.OnText = [&](const std::string& text) { texts.push_back(text); };
+  window.SetCaption("paste test");
+  window.SetFolder("/out/");
+  window.Show();
+  QWidget* widget = test::TopLevel("paste test");
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+  auto* folder = widget->findChild<QLineEdit*>("Folder");
+  auto* hint = widget->findChild<QWidget*>("Hint");
+  auto* button = widget->findChild<QWidget*>("Button");
+  ASSERT_TRUE(folder && hint && button);
+  ASSERT_TRUE(folder->hasFocus());
+  QGuiApplication::clipboard()->setText("EDDM DCT LOWW\n");
+  // Keys as the system gives them: to whichever widget has the focus.
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+  };
+
+  folder->end(false);
+  press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(folder->text().startsWith("/out/EDDM DCT LOWW")) << "the box pastes for itself";
+  EXPECT_TRUE(texts.empty());
+  window.SetFolder("/out/");
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(folder->hasFocus()) << "the button leaves the focus";
+  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() - 2, widget->height() - 2));
+  EXPECT_TRUE(widget->hasFocus()) << "a click on the background";
+  press(Qt::Key_V, Qt::ControlModifier);
+  press(Qt::Key_Insert, Qt::ShiftModifier);
+  press(Qt::Key_V, Qt::NoModifier);
+  EXPECT_EQ(texts, (std::vector<std::string>{"EDDM DCT LOWW\n", "EDDM DCT LOWW\n"}));
+  EXPECT_EQ(window.Folder(), "/out/");
+  QGuiApplication::clipboard()->clear();
+  press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(texts.size(), 2u) << "nothing to paste";
+
+  press(Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(folder->hasFocus()) << "Tab from the window";
+  press(Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(widget->hasFocus()) << "Tab from the box";
+  folder->setFocus();
+  QTest::mouseClick(hint, Qt::LeftButton);
+  EXPECT_TRUE(widget->hasFocus()) << "a click on a label";
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
@@ -73,10 +76,11 @@ struct TWindow::TImpl : QWidget {
 
   TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
 
-  // Only drags that carry files and allow a copy are taken; the files are never moved.
+  // Only drags that carry files, or else text, and allow a copy are taken; nothing is moved.
   bool Takes(QDropEvent* event) {
-    if (!acceptDrops() || !(event->possibleActions() & Qt::CopyAction) || !event->mimeData() ||
-        !event->mimeData()->hasUrls()) {
+    const QMimeData* data = event->mimeData();
+    if (!acceptDrops() || !(event->possibleActions() & Qt::CopyAction) || !data ||
+        !(data->hasUrls() || data->hasText())) {
       event->ignore();
       return false;
     }
@@ -89,11 +93,29 @@ struct TWindow::TImpl : QWidget {
   // The paths are read here, from the drop itself: some drag sources offer the URLs at drag-enter
   // and deliver them only with the drop.
   void dropEvent(QDropEvent* event) override {
-    const std::vector<std::string> paths = LocalFiles(event->mimeData());
-    if (paths.empty())
+    const QMimeData* data = event->mimeData();
+    const std::vector<std::string> paths = LocalFiles(data);
+    // A drag with URLs is a drag of files, even when it also offers them as text.
+    const std::string text = data && !data->hasUrls() ? data->text().toStdString() : "";
+    if (paths.empty() && text.empty()) {
       event->ignore();
-    else if (Takes(event) && Window.OnDrop)
-      Guarded([&] { Window.OnDrop(paths); });
+    } else if (Takes(event)) {
+      if (!paths.empty() && Window.OnDrop) Guarded([&] { Window.OnDrop(paths); });
+      if (!text.empty() && Window.OnText) Guarded([&] { Window.OnText(text); });
+    }
+  }
+
+  // A click on the background or on a label (which passes it on) takes the focus from the
+  // folder box, so that Ctrl+V pastes a route; the button keeps its click to itself.
+  void mousePressEvent(QMouseEvent* event) override {
+    setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+  }
+  // Keys reach the window only while the folder box does not have the focus.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->matches(QKeySequence::Paste)) return QWidget::keyPressEvent(event);
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    if (!text.empty() && Window.OnText) Guarded([&] { Window.OnText(text); });
   }
 
   // The stored layout scaled by one factor: the screen's, or more where a control's content
@@ -157,6 +179,8 @@ TWindow::TWindow(const TWindowLook& look) : Impl(std::make_unique<TImpl>(*this, 
   // Qt drag sources add to their file URLs, and pastes the URLs into the box.
   w.Folder.setAcceptDrops(false);
   w.Button.setFocusPolicy(Qt::NoFocus);
+  // Tab only: a click on the button must leave the focus where it is.
+  w.setFocusPolicy(Qt::TabFocus);
   w.Button.setToolButtonStyle(Qt::ToolButtonIconOnly);
   QImage image(look.Glyph.Width, look.Glyph.Height, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)

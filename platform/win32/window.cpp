@@ -29,6 +29,7 @@ std::string Title;
 bool OleStarted = false;
 TWindow::TImpl* TheWindow = nullptr;  // while it exists
 FORMATETC FileList{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+FORMATETC UnicodeText{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 
 int ScreenDpi() {
   HDC screen = ::GetDC(nullptr);
@@ -56,6 +57,30 @@ std::vector<std::string> DroppedPaths(IDataObject* data) {
   return paths;
 }
 
+// The UTF-16 text of a clipboard or drop block, up to its terminating zero, in UTF-8.
+std::string Utf8Text(HGLOBAL global) {
+  std::string text;
+  const auto* wide = static_cast<const wchar_t*>(::GlobalLock(global));
+  if (!wide) return text;
+  // A block without its terminating zero ends with the block.
+  const wchar_t* end = std::find(wide, wide + ::GlobalSize(global) / sizeof(wchar_t), L'\0');
+  const int length = int(end - wide);
+  text.resize(
+      std::size_t(::WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr)));
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), int(text.size()), nullptr, nullptr);
+  ::GlobalUnlock(global);
+  return text;
+}
+
+// The text a drop carries as CF_UNICODETEXT, in UTF-8; empty when it carries none.
+std::string DroppedText(IDataObject* data) {
+  STGMEDIUM medium{};
+  if (!data || FAILED(data->GetData(&UnicodeText, &medium))) return {};
+  std::string text = Utf8Text(medium.hGlobal);
+  ::ReleaseStgMedium(&medium);
+  return text;
+}
+
 // The button never takes the keyboard focus: it hands the focus straight back to the window
 // that had it.
 LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -71,9 +96,9 @@ LRESULT CALLBACK NoFocusButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-// The window is its own drop target: it takes drags that carry files, as copies only, and hands
-// the paths to OnDrop when they are dropped. It lives as long as the window, registered or not,
-// so it counts no references.
+// The window is its own drop target: it takes drags that carry files, or else text, as copies
+// only, and hands the paths to OnDrop or the text to OnText when they are dropped. It lives as
+// long as the window, registered or not, so it counts no references.
 struct TWindow::TImpl final : IDropTarget {
   TWindow& Window;
   TWindowLook Look;
@@ -82,7 +107,7 @@ struct TWindow::TImpl final : IDropTarget {
   HFONT Font = nullptr;
   HBITMAP Glyph = nullptr;
   IDropTargetHelper* Helper = nullptr;  // draws the drag image; without it there is just none
-  bool Registered = false, CarriesFiles = false, Closed = false;
+  bool Registered = false, CarriesFiles = false, CarriesText = false, Closed = false;
 
   TImpl(TWindow& window, const TWindowLook& look) : Window(window), Look(look) {}
   ~TImpl() {
@@ -103,10 +128,12 @@ struct TWindow::TImpl final : IDropTarget {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
   DWORD Answer(DWORD allowed) const {
-    return CarriesFiles && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return (CarriesFiles || CarriesText) && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY
+                                                                        : DROPEFFECT_NONE;
   }
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
     CarriesFiles = data && data->QueryGetData(&FileList) == S_OK;
+    CarriesText = data && !CarriesFiles && data->QueryGetData(&UnicodeText) == S_OK;
     *effect = Answer(*effect);
     if (Helper) Helper->DragEnter(Hwnd, data, reinterpret_cast<POINT*>(&at), *effect);
     return S_OK;
@@ -118,18 +145,30 @@ struct TWindow::TImpl final : IDropTarget {
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
     if (Helper) Helper->DragLeave();
-    CarriesFiles = false;
+    CarriesFiles = CarriesText = false;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect) override {
-    // The paths are read now, from the drop itself, and not already at DragEnter.
+    // The paths or the text are read now, from the drop itself, and not already at DragEnter.
     const std::vector<std::string> paths = DroppedPaths(data);
-    *effect = paths.empty() ? DROPEFFECT_NONE : Answer(*effect);
+    const std::string text = CarriesText ? DroppedText(data) : std::string();
+    *effect = paths.empty() && text.empty() ? DROPEFFECT_NONE : Answer(*effect);
     // The image goes before the batch runs, which may show dialogs.
     if (Helper) Helper->Drop(data, reinterpret_cast<POINT*>(&at), *effect);
-    CarriesFiles = false;
-    if (*effect != DROPEFFECT_NONE && Window.OnDrop) Guarded([&] { Window.OnDrop(paths); });
+    CarriesFiles = CarriesText = false;
+    if (*effect == DROPEFFECT_NONE) return S_OK;
+    if (!paths.empty() && Window.OnDrop) Guarded([&] { Window.OnDrop(paths); });
+    if (!text.empty() && Window.OnText) Guarded([&] { Window.OnText(text); });
     return S_OK;
+  }
+
+  // Ctrl+V while the window itself has the focus: the clipboard's text.
+  void Paste() {
+    if (!::OpenClipboard(Hwnd)) return;
+    HANDLE global = ::GetClipboardData(CF_UNICODETEXT);
+    const std::string text = global ? Utf8Text(global) : std::string();
+    ::CloseClipboard();
+    if (!text.empty() && Window.OnText) Guarded([&] { Window.OnText(text); });
   }
 
   // The stored layout scaled by one factor: the screen's, or more where a label's text needs
@@ -189,6 +228,20 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == w->Controls[kButton]) {
         if (w->Window.OnButtonClick) Guarded(w->Window.OnButtonClick);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      // A click on the background or on a label (static controls let clicks through) takes the
+      // focus from the folder box, so that Ctrl+V pastes a route.
+      ::SetFocus(hwnd);
+      return 0;
+    case WM_KEYDOWN:
+      // Keys come here only while the window itself has the focus; the folder box pastes for
+      // itself.
+      if ((wParam == 'V' && ::GetKeyState(VK_CONTROL) < 0) ||
+          (wParam == VK_INSERT && ::GetKeyState(VK_SHIFT) < 0)) {
+        w->Paste();
         return 0;
       }
       break;
@@ -338,8 +391,14 @@ void TWindow::Run() {
   HWND hwnd = Impl->Hwnd;
   Show();
   MSG message;
+  HWND folder = Impl->Controls[kFolder];
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    // The dialog manager gives the window Tab and Shift+Tab between its controls.
+    // Tab in the folder box gives the focus to the window itself, where Ctrl+V pastes a route;
+    // the dialog manager gives it back to the box, the window's only tab stop.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && message.hwnd == folder) {
+      ::SetFocus(hwnd);
+      continue;
+    }
     if (::IsDialogMessageA(hwnd, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
