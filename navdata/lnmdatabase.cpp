@@ -66,6 +66,37 @@ constexpr TTable kTables[] = {
      "select ident, region, airport_ident, laty, lonx from ndb where ident = ?1"},
 };
 
+// The segments of an airway with both points: the waypoint table holds the copies of VORs and NDBs
+// that airways pass through, at the navaid's position. A point missing from waypoint reads as
+// one without position. Columns from 0 and from 5 as CandidateOf reads them, then the types of
+// both points, the direction and the fragment.
+constexpr const char* kAirwayQuery =
+    "select f.ident, f.region, f.airport_ident, f.laty, f.lonx, "
+    "t.ident, t.region, t.airport_ident, t.laty, t.lonx, "
+    "f.type, t.type, a.direction, a.airway_fragment_no from airway a "
+    "left join waypoint f on f.waypoint_id = a.from_waypoint_id "
+    "left join waypoint t on t.waypoint_id = a.to_waypoint_id "
+    "where a.airway_name = ?1 order by a.airway_fragment_no, a.sequence_no";
+
+// The columns the airway query reads beside those of the waypoint query; without any of them the
+// database has no airways for us.
+constexpr const char* kAirwayColumns[] = {"airway_name",      "airway_fragment_no", "sequence_no",
+                                          "from_waypoint_id", "to_waypoint_id",     "direction"};
+
+// An airway point's kind by its waypoint type.
+TNavKind KindOfType(const std::string& type) {
+  return type == "V" ? TNavKind::Vor : type == "N" ? TNavKind::Ndb : TNavKind::Intersection;
+}
+
+// Makes a statement ready for the next question however this one ends.
+struct TReset {
+  sqlite3_stmt* Statement;
+  ~TReset() {
+    sqlite3_reset(Statement);
+    sqlite3_clear_bindings(Statement);
+  }
+};
+
 // The URI SQLite opens path by: "file:" and the path with every byte but letters, digits and
 // "._~-" percent-encoded, so that nothing in a name can add a parameter; each folder separator
 // written '/', an absolute path after an empty authority ("file:///C:/Users/..."). immutable:
@@ -155,36 +186,49 @@ class TLittleNavmapDatabase final : public TNavSource {
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
     if (!Skipped_.empty()) return {};
     if (!Failure_.empty()) throw EPlanError(Failure_);
-    sqlite3_stmt* statement = Statements_[static_cast<std::size_t>(kind)];
-    // The statement is made ready for the next question however this one ends.
-    struct TReset {
-      sqlite3_stmt* Statement;
-      ~TReset() {
-        sqlite3_reset(Statement);
-        sqlite3_clear_bindings(Statement);
-      }
-    } reset{statement};
     const std::string wanted = UpperCase(ident);
+    const std::string named = Printable(wanted, 20);
     std::vector<TNavCandidate> result;
-    StartQuery();
-    int rc = sqlite3_bind_text(statement, 1, wanted.data(), static_cast<int>(wanted.size()),
-                               SQLITE_TRANSIENT);
-    if (rc == SQLITE_OK) {
-      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (result.size() == kMostCandidates)
-          throw EPlanError(FileName_ + " cannot be read: more than " +
-                           std::to_string(kMostCandidates) + " points named " +
-                           Printable(wanted, 20));
-        result.push_back(CandidateOf(statement, kind, wanted));
+    const bool answered =
+        Ask(Statements_[static_cast<std::size_t>(kind)], wanted, [&](sqlite3_stmt* row) {
+          if (result.size() == kMostCandidates)
+            throw EPlanError(FileName_ + " cannot be read: more than " +
+                             std::to_string(kMostCandidates) + " points named " + named);
+          TNavCandidate& candidate = result.emplace_back(CandidateOf(row, 0, kind, named));
+          // Found by its ICAO code where the ident is another name (X-Plane's own ids).
+          if (kind == TNavKind::Airport && !SameTextAscii(candidate.Ident, wanted) &&
+              SameTextAscii(TextOf(row, 6), wanted))
+            candidate.Ident = TextOf(row, 6);
+        });
+    return answered ? result : std::vector<TNavCandidate>{};
+  }
+
+  bool HasAirways() override { return Airways_ && Skipped_.empty(); }
+
+  std::vector<TAirwaySegment> AirwaySegments(std::string_view name) override {
+    if (!Skipped_.empty()) return {};
+    if (!Failure_.empty()) throw EPlanError(Failure_);
+    if (!Airways_) return {};
+    const std::string wanted = UpperCase(name);
+    const std::string named = Printable(wanted, 20);
+    std::vector<TAirwaySegment> result;
+    const bool answered = Ask(Airways_, wanted, [&](sqlite3_stmt* row) {
+      if (result.size() == kMostSegments)
+        throw EPlanError(FileName_ + " cannot be read: more than " + std::to_string(kMostSegments) +
+                         " segments of airway " + named);
+      TAirwaySegment& segment = result.emplace_back();
+      for (int first : {0, 5}) {
+        const std::string ident = Printable(TextOf(row, first), 20);
+        TNavCandidate& point = first == 0 ? segment.From : segment.To;
+        point = CandidateOf(row, first, KindOfType(TextOf(row, 10 + first / 5)),
+                            (ident.empty() ? "a point" : ident) + " of airway " + named);
       }
-    }
-    if (rc != SQLITE_DONE) {
-      const std::string reason = ReasonOf(rc);
-      if (!Locked_) throw EPlanError(reason);
-      SkipLocked();
-      return {};
-    }
-    return result;
+      // Either way where the database says nothing we know (the column may be null).
+      const std::string direction = UpperCase(TextOf(row, 12).substr(0, 1));
+      if (direction == "F" || direction == "B") segment.Direction = direction[0];
+      segment.Fragment = sqlite3_column_int64(row, 13);
+    });
+    return answered ? result : std::vector<TAirwaySegment>{};
   }
 
  private:
@@ -246,16 +290,25 @@ class TLittleNavmapDatabase final : public TNavSource {
     sqlite3_set_authorizer(Db_, &Authorize, nullptr);
 
     CheckTables();
+    // Airways are optional: without a usable airway table the points still answer.
+    bool airways = TableFault("airway").empty() && HasColumn("waypoint", "waypoint_id");
+    for (const char* column : kAirwayColumns) airways = airways && HasColumn("airway", column);
+    if (airways) Airways_ = Prepare(kAirwayQuery);
     for (const TTable& table : kTables) {
       // An airport table may have no region: its airports have none then.
       std::string sql = table.Query;
       if (!HasColumn(table.Name, "region")) sql.replace(sql.find("region"), 6, "''");
-      sqlite3_stmt* statement = nullptr;
-      const int prepared =
-          sqlite3_prepare_v3(Db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-      if (prepared != SQLITE_OK) throw EPlanError(ReasonOf(prepared));
-      Statements_[static_cast<std::size_t>(table.Kind)] = statement;
+      Statements_[static_cast<std::size_t>(table.Kind)] = Prepare(sql);
     }
+  }
+
+  // One of the statements kept for the whole batch.
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(Db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) throw EPlanError(ReasonOf(rc));
+    return statement;
   }
 
   // The name of the -wal or -journal file beside the database when it holds something; empty
@@ -306,6 +359,13 @@ class TLittleNavmapDatabase final : public TNavSource {
 
   // A table of that name, a real one: not a view, not a virtual table run by some module.
   void CheckIsTable(const char* name) {
+    const std::string fault = TableFault(name);
+    if (!fault.empty())
+      throw EPlanError(FileName_ + " is not a Little Navmap database (" + fault + ")");
+  }
+
+  // Why name is not a table CheckIsTable takes; empty when it is.
+  std::string TableFault(const char* name) {
     std::string type, sql;
     int count = 0;
     Query(std::string("select type, sql from sqlite_schema where type in ('table', 'view') and "
@@ -316,11 +376,10 @@ class TLittleNavmapDatabase final : public TNavSource {
             type = TextOf(row, 0);
             sql = UpperCase(TextOf(row, 1).substr(0, 64));
           });
-    if (count == 0)
-      throw EPlanError(FileName_ + " is not a Little Navmap database (no table " + name + ")");
+    if (count == 0) return std::string("no table ") + name;
     if (type != "table" || sql.find("VIRTUAL") != std::string::npos)
-      throw EPlanError(FileName_ + " is not a Little Navmap database (" + name +
-                       " is not a plain table)");
+      return std::string(name) + " is not a plain table";
+    return {};
   }
 
   bool HasColumn(const char* table, const char* column) {
@@ -344,31 +403,44 @@ class TLittleNavmapDatabase final : public TNavSource {
     if (rc != SQLITE_DONE) throw EPlanError(ReasonOf(rc));
   }
 
-  TNavCandidate CandidateOf(sqlite3_stmt* row, TNavKind kind, const std::string& asked) {
-    const std::string wanted = Printable(asked, 20);
+  // The point in the columns from first: ident, region, airport, latitude, longitude, and an
+  // airport's elevation. named names it in a failure.
+  TNavCandidate CandidateOf(sqlite3_stmt* row, int first, TNavKind kind, const std::string& named) {
     TNavCandidate candidate;
-    candidate.Ident = TextOf(row, 0);
-    candidate.Region = TextOf(row, 1);
-    candidate.Airport = TextOf(row, 2);
+    candidate.Ident = TextOf(row, first);
+    candidate.Region = TextOf(row, first + 1);
+    candidate.Airport = TextOf(row, first + 2);
+    candidate.Kind = kind;
     for (int column : {3, 4, 5}) {
       if (column == 5 && kind != TNavKind::Airport) break;
-      const int type = sqlite3_column_type(row, column);
+      const int type = sqlite3_column_type(row, first + column);
       if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
-        throw EPlanError(FileName_ + " cannot be read: " + wanted +
+        throw EPlanError(FileName_ + " cannot be read: " + named +
                          (column == 5 ? " has no elevation" : " has no position"));
     }
-    candidate.Latitude = sqlite3_column_double(row, 3);
-    candidate.Longitude = sqlite3_column_double(row, 4);
+    candidate.Latitude = sqlite3_column_double(row, first + 3);
+    candidate.Longitude = sqlite3_column_double(row, first + 4);
     if (!(std::fabs(candidate.Latitude) <= 90 && std::fabs(candidate.Longitude) <= 180))
-      throw EPlanError(FileName_ + " cannot be read: " + wanted + " has no valid position");
-    if (kind == TNavKind::Airport) {
-      candidate.Elevation = sqlite3_column_double(row, 5);
-      // Found by its ICAO code where the ident is another name (X-Plane's own ids).
-      const std::string icao = TextOf(row, 6);
-      if (!SameTextAscii(candidate.Ident, asked) && SameTextAscii(icao, asked))
-        candidate.Ident = icao;
-    }
+      throw EPlanError(FileName_ + " cannot be read: " + named + " has no valid position");
+    if (kind == TNavKind::Airport) candidate.Elevation = sqlite3_column_double(row, first + 5);
     return candidate;
+  }
+
+  // Runs a prepared statement for text, each row to f. False when another program holds the
+  // database locked: the source is skipped from then on.
+  template <typename F>
+  bool Ask(sqlite3_stmt* statement, const std::string& text, F f) {
+    const TReset reset{statement};
+    StartQuery();
+    int rc = sqlite3_bind_text(statement, 1, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) f(statement);
+    if (rc == SQLITE_DONE) return true;
+    const std::string reason = ReasonOf(rc);
+    if (!Locked_) throw EPlanError(reason);
+    SkipLocked();
+    return false;
   }
 
   std::string ReasonOf(int rc) {
@@ -403,6 +475,8 @@ class TLittleNavmapDatabase final : public TNavSource {
       sqlite3_finalize(statement);
       statement = nullptr;
     }
+    sqlite3_finalize(Airways_);
+    Airways_ = nullptr;
     if (Db_) sqlite3_close(Db_);
     Db_ = nullptr;
     Columns_.clear();
@@ -411,6 +485,7 @@ class TLittleNavmapDatabase final : public TNavSource {
   const std::string Path_, FileName_;
   sqlite3* Db_ = nullptr;
   std::array<sqlite3_stmt*, 4> Statements_{};
+  sqlite3_stmt* Airways_ = nullptr;  // none when the database has no airways
   std::map<std::string, std::set<std::string>> Columns_;
   std::string Cycle_;
   std::string Failure_, Skipped_;

@@ -12,6 +12,10 @@ namespace skarvel {
 // batch: airports from its airport table (by ident or ICAO code, elevation from altitude),
 // intersections from waypoint without the copies of VORs and NDBs kept there, VORs from vor, NDBs
 // from ndb. Positions are the stored doubles; the candidates carry no position text.
+// Airways from its airway table, each point at its place in waypoint, where VORs and NDBs on
+// airways have copies of type V and N (their kind is Vor and Ndb): a database without a usable
+// airway table (missing, a view, lacking a column we read) has no airways, and its points still
+// answer. A direction other than N, F or B reads as N.
 // Only a regular file is opened, and it is read as immutable: nothing is created beside it, not
 // even for a database in WAL mode, so one in a folder the user may not write is read too. When a
 // -wal or -journal beside it holds something (another program is writing it, or stopped while

@@ -1,6 +1,6 @@
-// Little Navmap's databases as a source of positions: what each kind finds, the source's name,
-// databases that cannot be used failing with a reason, promptly, locked ones skipped, and nothing
-// created beside a database.
+// Little Navmap's databases as a source of positions: what each kind finds, airways, the source's
+// name, databases that cannot be used failing with a reason, promptly, locked ones skipped, and
+// nothing created beside a database.
 #include "navdata/lnmdatabase.h"
 
 #include <sqlite3.h>
@@ -57,6 +57,7 @@ std::vector<std::string> Found(TNavSource& source, const char* ident, TNavKind k
   std::vector<std::string> lines;
   for (const TNavCandidate& c : source.Candidates(ident, kind)) {
     EXPECT_TRUE(c.LatitudeText.empty() && c.LongitudeText.empty());
+    EXPECT_EQ(c.Kind, kind);
     char position[64];
     std::snprintf(position, sizeof position, "%.6f %.6f", c.Latitude, c.Longitude);
     lines.push_back(c.Ident + " " + c.Region + " " + c.Airport + " " + position);
@@ -64,9 +65,14 @@ std::vector<std::string> Found(TNavSource& source, const char* ident, TNavKind k
   return lines;
 }
 
-std::string FailureOf(TNavSource& source, TNavKind kind = TNavKind::Vor) {
+// What a question fails with: for JOT of that kind or, when airway is given, for its segments.
+std::string FailureOf(TNavSource& source, TNavKind kind = TNavKind::Vor,
+                      const char* airway = nullptr) {
   try {
-    source.Candidates("JOT", kind);
+    if (airway)
+      source.AirwaySegments(airway);
+    else
+      source.Candidates("JOT", kind);
   } catch (const EPlanError& e) {
     return e.what();
   }
@@ -74,6 +80,49 @@ std::string FailureOf(TNavSource& source, TNavKind kind = TNavKind::Vor) {
 }
 
 using Lines = std::vector<std::string>;
+
+// Airways on the test database's points. V7: MEDAN, ABBOT, the copy of VOR JOT, NOTYP, and far
+// away a second fragment stored first; J80 one way, through the copy of NDB GY. Directions as
+// Little Navmap writes them, and some it does not.
+const char* const kAirways =
+    "insert into waypoint values (8, 1, null, 'TALLA', null, 'EG', null, null, null, 'WN', 'E', "
+    "1, 0, -1.0, -4.5, 55.5);"
+    "insert into airway (airway_id, airway_name, airway_type, airway_fragment_no, sequence_no, "
+    "from_waypoint_id, to_waypoint_id, direction) values "
+    "(1, 'V7', 'V', 2, 1, 3, 8, 'N'), (2, 'V7', 'V', 1, 2, 2, 6, 'N'), "
+    "(3, 'V7', 'V', 1, 1, 1, 2, 'N'), (4, 'V7', 'V', 1, 3, 6, 5, null), "
+    "(5, 'J80', 'J', 7, 1, 6, 7, 'F'), (6, 'J80', 'J', 7, 2, 7, 4, 'b'), "
+    "(7, 'J80', 'J', 7, 3, 4, 1, 'X');";
+
+const char* Letter(TNavKind kind) {
+  switch (kind) {
+    case TNavKind::Airport:
+      return "A";
+    case TNavKind::Intersection:
+      return "I";
+    case TNavKind::Vor:
+      return "V";
+    case TNavKind::Ndb:
+      return "N";
+  }
+  return "?";
+}
+
+// "FRAGMENT DIRECTION IDENT REGION KIND LAT LON > IDENT REGION KIND LAT LON" for each segment.
+std::vector<std::string> Segments(TNavSource& source, const char* name) {
+  std::vector<std::string> lines;
+  for (const TAirwaySegment& s : source.AirwaySegments(name)) {
+    std::string line = std::to_string(s.Fragment) + " " + s.Direction;
+    for (const TNavCandidate* c : {&s.From, &s.To}) {
+      char position[64];
+      std::snprintf(position, sizeof position, "%.6f %.6f", c->Latitude, c->Longitude);
+      line += (c == &s.To ? " > " : " ") + c->Ident + " " + c->Region + " " + Letter(c->Kind) +
+              " " + position;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 // How many entries of each type a database's schema holds: "35 tables, 142 indexes, 4 views".
 std::string SchemaSize(const std::string& path) {
@@ -229,6 +278,8 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
     auto source = OpenLittleNavmapDatabase(path);
     EXPECT_EQ(FailureOf(*source), name + c.expected);
     EXPECT_EQ(FailureOf(*source, TNavKind::Airport), name + c.expected);  // every time
+    EXPECT_EQ(FailureOf(*source, TNavKind::Vor, "V7"), name + c.expected);
+    EXPECT_FALSE(source->HasAirways());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(source->Name(), name);
   }
@@ -264,16 +315,112 @@ TEST(LittleNavmapDatabase, UnusableDatabasesFailWithAReason) {
   }
 }
 
+// Each airway's segments, fragment by fragment in sequence, each point at the position that
+// waypoint gives it (the same for the same point on adjacent segments) and of its kind.
+TEST(LittleNavmapDatabase, GivesTheSegmentsOfAnAirway) {
+  TTempFolder folder;
+  auto source = OpenLittleNavmapDatabase(MakeDatabase(folder, kAirways));
+  EXPECT_TRUE(source->HasAirways());
+  EXPECT_EQ(Segments(*source, "v7"),
+            (Lines{"1 N MEDAN K5 I 39.821111 -89.738333 > ABBOT K5 I 41.100000 -88.500000",
+                   "1 N ABBOT K5 I 41.100000 -88.500000 > JOT K5 V 41.546667 -88.318333",
+                   "1 N JOT K5 V 41.546667 -88.318333 > NOTYP K5 I 40.500000 -88.000000",
+                   "2 N ABBOT EG I 52.500000 -1.250000 > TALLA EG I 55.500000 -4.500000"}));
+  // Direction in either letter case; one Little Navmap never writes reads as either way.
+  EXPECT_EQ(Segments(*source, "J80"),
+            (Lines{"7 F JOT K5 V 41.546667 -88.318333 > GY K5 N 41.000000 -87.000000",
+                   "7 B GY K5 N 41.000000 -87.000000 > DP101 K5 I 41.950000 -88.300000",
+                   "7 N DP101 K5 I 41.950000 -88.300000 > MEDAN K5 I 39.821111 -89.738333"}));
+  const std::vector<TAirwaySegment> j80 = source->AirwaySegments("J80");
+  ASSERT_EQ(j80.size(), 3u);
+  EXPECT_EQ(j80[1].To.Airport, "KDPA");
+  EXPECT_EQ(j80[0].From.Latitude, 41.546667);  // the stored double itself
+  for (const char* unknown : {"V8", "V%", "V7' or '1'='1", "", "JOT"})
+    EXPECT_EQ(Segments(*source, unknown), Lines{}) << unknown;
+  // The copies stay out of the intersections.
+  EXPECT_EQ(Found(*source, "JOT", TNavKind::Intersection), Lines{});
+}
+
+// A database without a usable airway table has no airways, and its points still answer.
+TEST(LittleNavmapDatabase, DatabaseWithoutUsableAirwayTableHasNoAirways) {
+  const struct {
+    const char* what;
+    const char* change;
+  } cases[] = {
+      {"no airway table", "drop table airway;"},
+      {"a view", "drop table airway; create view airway as select * from waypoint;"},
+      {"a virtual table",
+       "drop table airway; create virtual table airway using fts5(airway_name);"},
+      {"no direction", "alter table airway drop column direction;"},
+      {"no waypoint_id", "alter table waypoint rename column waypoint_id to id;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempFolder folder;
+    auto source = OpenLittleNavmapDatabase(MakeDatabase(folder, kAirways + std::string(c.change)));
+    EXPECT_FALSE(source->HasAirways());
+    EXPECT_EQ(Segments(*source, "V7"), Lines{});
+    EXPECT_EQ(Found(*source, "JOT", TNavKind::Vor), Lines{"JOT K5  41.546667 -88.318333"});
+    EXPECT_EQ(source->Name(), "little_navmap_msfs24.sqlite (cycle 2410)");
+  }
+}
+
+// A segment whose point has no usable position fails the question for its airway, and only that
+// one; so do more segments of one name than any real database holds.
+TEST(LittleNavmapDatabase, HostileAirwaysFailWithAReason) {
+  const std::string name = "little_navmap_msfs24.sqlite";
+  const struct {
+    const char* change;
+    const char* expected;
+  } cases[] = {
+      {"update airway set to_waypoint_id = 99 where airway_id = 4;",
+       " cannot be read: a point of airway V7 has no position"},
+      {"update waypoint set laty = 'north' where waypoint_id = 5;",
+       " cannot be read: NOTYP of airway V7 has no position"},
+      {"update waypoint set lonx = 1e300 where waypoint_id = 8;",
+       " cannot be read: TALLA of airway V7 has no valid position"},
+      {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 20001) "
+       "insert into airway (airway_name, airway_type, airway_fragment_no, sequence_no, "
+       "from_waypoint_id, to_waypoint_id, direction) select 'V7', 'V', 3, i, 2, 6, 'N' from n;",
+       " cannot be read: more than 20000 segments of airway V7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    TTempFolder folder;
+    auto source = OpenLittleNavmapDatabase(MakeDatabase(folder, kAirways + std::string(c.change)));
+    EXPECT_TRUE(source->HasAirways());
+    EXPECT_EQ(FailureOf(*source, TNavKind::Vor, "v7"), name + c.expected);
+    EXPECT_EQ(Segments(*source, "J80").size(), 3u);
+    EXPECT_EQ(Found(*source, "OBK", TNavKind::Vor).size(), 1u);
+  }
+  // As many as that are read.
+  TTempFolder folder;
+  auto source = OpenLittleNavmapDatabase(MakeDatabase(
+      folder,
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+      "insert into airway (airway_name, airway_type, airway_fragment_no, sequence_no, "
+      "from_waypoint_id, to_waypoint_id, direction) select 'V9', 'V', 1, i, 2, 6, 'N' from n;"));
+  EXPECT_EQ(source->AirwaySegments("V9").size(), kMostSegments);
+}
+
 // Another program writing the database holds it locked: the source waits once, a quarter
 // second, then answers nothing for the rest of the batch and says why, whether the lock was
-// there when it opened or came later; the batch asks the next source instead.
+// there when it opened or came later, met by a question for points or for an airway; the batch
+// asks the next source instead, also for airways.
 TEST(LittleNavmapDatabase, LockedDatabaseIsSkippedForTheBatchAfterOneWait) {
   const std::string skipped =
       "skipped: it is locked while another program writes it; try again when that is done";
-  for (bool lockedAtOpen : {true, false}) {
-    SCOPED_TRACE(lockedAtOpen ? "locked when opened" : "locked later");
+  const struct {
+    const char* what;
+    bool lockedAtOpen, byAirway;
+  } cases[] = {{"locked when opened", true, false},
+               {"locked later", false, false},
+               {"locked later, met by an airway question", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool lockedAtOpen = c.lockedAtOpen;
     TTempFolder folder;
-    const std::string path = MakeDatabase(folder);
+    const std::string path = MakeDatabase(folder, kAirways);
     // In a child with a watchdog, so that a hang fails the test instead of stopping it.
     const std::string said = test::InChild(20, [&]() -> std::string {
       std::unique_ptr<TNavSource> source;
@@ -287,12 +434,15 @@ TEST(LittleNavmapDatabase, LockedDatabaseIsSkippedForTheBatchAfterOneWait) {
             Exec(path, "pragma journal_mode = persist; insert into script values (1, '');", true);
         source = OpenLittleNavmapDatabase(path);
         if (source->Candidates("JOT", TNavKind::Vor).size() != 1) return "JOT not found";
+        if (source->AirwaySegments("V7").size() != 4) return "V7 not found";
         sqlite3_exec(writer, "begin exclusive; delete from vor;", nullptr, nullptr, nullptr);
       }
       std::string log;
       const auto start = std::chrono::steady_clock::now();
       if (!source) source = OpenLittleNavmapDatabase(path);
-      log += std::to_string(source->Candidates("JOT", TNavKind::Vor).size()) + "\n";
+      log += std::to_string(c.byAirway ? source->AirwaySegments("V7").size()
+                                       : source->Candidates("JOT", TNavKind::Vor).size()) +
+             "\n";
       const auto waited = std::chrono::steady_clock::now() - start;
       if (waited < std::chrono::milliseconds(200) || waited > std::chrono::seconds(2))
         log += "waited " + std::to_string(waited / std::chrono::milliseconds(1)) + " ms\n";
@@ -304,9 +454,11 @@ TEST(LittleNavmapDatabase, LockedDatabaseIsSkippedForTheBatchAfterOneWait) {
       sqlite3_exec(writer, "rollback", nullptr, nullptr, nullptr);
       sqlite3_close(writer);
       log += std::to_string(source->Candidates("OBK", TNavKind::Vor).size()) + "\n";
+      log += std::to_string(source->AirwaySegments("V7").size()) + "\n";
+      log += source->HasAirways() ? "airways\n" : "no airways\n";
       return log + source->Skipped();
     });
-    EXPECT_EQ(said, test::Joined({"0", "0", skipped}));
+    EXPECT_EQ(said, test::Joined({"0", "0", "0", "no airways", skipped}));
   }
 }
 
@@ -438,12 +590,13 @@ TEST(LittleNavmapDatabase, NamesThatLookLikeUrisOpenThatFile) {
 // The database is only read: nothing in it changes, and no journal or other file appears.
 TEST(LittleNavmapDatabase, LeavesTheFileAsItIs) {
   TTempFolder folder;
-  const std::string path = MakeDatabase(folder);
+  const std::string path = MakeDatabase(folder, kAirways);
   const std::string before = ReadBytes(path);
   {
     auto source = OpenLittleNavmapDatabase(path);
     for (TNavKind kind : {TNavKind::Airport, TNavKind::Intersection, TNavKind::Vor, TNavKind::Ndb})
       source->Candidates("KDPA", kind);
+    EXPECT_EQ(source->AirwaySegments("V7").size(), 4u);
   }
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(test::NamesIn(folder.Path), std::vector<std::string>{"little_navmap_msfs24.sqlite"});
