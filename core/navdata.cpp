@@ -33,9 +33,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarthRadiusMiles = 3440.065;  // mean radius, nautical miles
 
-const char* KindName(const TRoutePoint& point) {
+const char* KindName(TNavKind kind) {
   static const char* const kNames[] = {"airport", "intersection", "VOR", "NDB"};  // by TNavKind
-  return point.AnyKind ? "waypoint" : kNames[static_cast<int>(point.Kind)];
+  return kNames[static_cast<int>(kind)];
+}
+
+const char* KindName(const TRoutePoint& point) {
+  return point.AnyKind ? "waypoint" : KindName(point.Kind);
 }
 
 // The plan's region, or empty when it gives none: empty, ZZ (user points) and KK (route finder)
@@ -80,8 +84,10 @@ std::vector<TNavCandidate> AskSource(TNavSource& source, const TRoutePoint& poin
                                     TNavKind::Airport};
   for (TNavKind kind : kEvery) {
     if (!point.AnyKind && kind != point.Kind) continue;
-    for (TNavCandidate& c : source.Candidates(ident, kind))
+    for (TNavCandidate& c : source.Candidates(ident, kind)) {
+      c.Kind = kind;
       if (ValidPosition(c)) all.push_back(std::move(c));
+    }
   }
   std::vector<TNavCandidate> area, enroute;
   for (const TNavCandidate& c : all) {
@@ -126,8 +132,6 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   const auto nearbyElsewhere = [&](const TNavCandidate& c) {
     return !SameTextAscii(c.Region, region) && reference.To(c) <= kOtherRegionMiles;
   };
-  std::vector<std::vector<TNavCandidate>> answers;
-  answers.reserve(sources.size());
   auto take = [&](const TNavCandidate& c, const TNavSource& source) {
     point.Found = c;
     point.FoundIn = source.Name();
@@ -135,6 +139,25 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
     point.Latitude = c.Latitude;
     point.Longitude = c.Longitude;
   };
+  // A point saved with its airway but without region is one of that airway's points: a
+  // same-named fix nearer to the route may lie off it.
+  if (!point.Airway.empty() && region.empty()) {
+    for (const auto& source : sources) {
+      if (!source->HasAirways()) continue;
+      std::vector<TNavCandidate> onAirway;
+      for (TAirwaySegment& segment : source->AirwaySegments(point.Airway))
+        for (TNavCandidate* end : {&segment.From, &segment.To})
+          if (SameTextAscii(end->Ident, ident) && (point.AnyKind || end->Kind == point.Kind) &&
+              ValidPosition(*end))
+            onAirway.push_back(std::move(*end));
+      if (const TNavCandidate* c = Nearest(onAirway, reference, [](const TNavCandidate&) {
+            return true;
+          }))
+        return take(*c, *source);
+    }
+  }
+  std::vector<std::vector<TNavCandidate>> answers;
+  answers.reserve(sources.size());
   for (const auto& source : sources) {
     answers.push_back(AskSource(*source, point, ident));
     if (const TNavCandidate* c = Nearest(answers.back(), reference, inRegion))
@@ -185,23 +208,59 @@ const char* PlaceWayPoint(const TNavCandidate& candidate, bool airport, TWayPoin
   return nullptr;
 }
 
+void ResolvePoint(std::vector<TRoutePoint>& points, std::size_t index, TNavData& data) {
+  TReference reference;
+  // The previous point placed; for the departure, the first point after it that is placed.
+  for (std::size_t j = index; j-- > 0 && !reference.Known;)
+    if (points[j].Placed) reference = {true, points[j].Latitude, points[j].Longitude};
+  for (std::size_t j = index + 1; j < points.size() && !reference.Known; ++j)
+    if (points[j].Placed) reference = {true, points[j].Latitude, points[j].Longitude};
+  const auto& sources = data.Sources();
+  if (sources.empty())
+    throw ENavDataError(Describe(points[index], index) + " has no coordinates and " +
+                        data.Missing());
+  Resolve(points[index], index, reference, sources);
+}
+
 void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data) {
-  TReference previous;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    TRoutePoint& point = points[i];
-    if (!point.Placed && point.Wanted) {
-      TReference reference = previous;
-      if (!reference.Known) {
-        // The departure: the first point after it that the plan places itself.
-        for (std::size_t j = i + 1; j < points.size() && !reference.Known; ++j)
-          if (points[j].Placed) reference = {true, points[j].Latitude, points[j].Longitude};
-      }
-      const auto& sources = data.Sources();
-      if (sources.empty())
-        throw ENavDataError(Describe(point, i) + " has no coordinates and " + data.Missing());
-      Resolve(point, i, reference, sources);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!points[i].Placed && points[i].Wanted) ResolvePoint(points, i, data);
+}
+
+TAirwayFound FindAirway(TNavData& data, std::string_view name) {
+  TAirwayFound found;
+  for (const auto& source : data.Sources()) {
+    if (!source->HasAirways()) continue;
+    found.Segments = source->AirwaySegments(name);
+    if (!found.Segments.empty()) {
+      found.Source = source->Name();
+      break;
     }
-    if (point.Placed) previous = {true, point.Latitude, point.Longitude};
+  }
+  return found;
+}
+
+void ExplainRoute(const std::vector<TRoutePoint>& route, const std::vector<TWayPoint>& points,
+                  TNavData& data) {
+  if (!data.Explain) return;
+  std::size_t previous = route.size();  // the last point placed before, none yet
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    const TRoutePoint& point = route[i];
+    if (!point.FoundIn.empty()) {
+      const TNavCandidate& found = point.Found;
+      std::string line = "point " + std::to_string(i + 1) + " " + Shown(found.Ident) + " (" +
+                         KindName(found.Kind) +
+                         (found.Region.empty() ? "" : ", " + Shown(found.Region)) + ") " +
+                         points[i].Latitude + " " + points[i].Longitude + " from " + point.FoundIn;
+      if (previous < route.size())
+        line += ", " +
+                std::to_string(std::llround(DistanceMiles(route[previous].Latitude,
+                                                          route[previous].Longitude,
+                                                          point.Latitude, point.Longitude))) +
+                " NM from point " + std::to_string(previous + 1);
+      data.Explain(line);
+    }
+    if (point.Placed) previous = i;
   }
 }
 

@@ -87,6 +87,9 @@ class TNavData {
   // Opens the sources on the first call. Throws ENavDataError with the opening's reason.
   const std::vector<std::unique_ptr<TNavSource>>& Sources();
   const std::string& Missing() const { return MissingText; }
+  // Given: takes a line for each point placed from a source (ExplainRoute), so that users can
+  // check what was chosen.
+  std::function<void(const std::string& line)> Explain;
 
  private:
   TOpen Open;
@@ -104,6 +107,9 @@ struct TRoutePoint {
   bool AnyKind = false;  // the plan does not say what the point is: every kind is asked for
   std::string Region;    // as the plan gives it; empty, ZZ and KK mean none
   std::string Airport;   // the airport of a terminal point (ICAOAirport), when given
+  // The airway the route reaches the point by, when given: without a region, the point is first
+  // looked for among that airway's points.
+  std::string Airway;
   // Placed: the plan gave the position, or a source did (then Found holds it). Wanted: the route
   // file needs the point's position (an airport between the two endpoints is not written).
   bool Placed = false, Wanted = true;
@@ -124,6 +130,24 @@ constexpr double kOtherRegionMiles = 250;
 // airport ignores regions. Throws ENavDataError naming the point (its number from 1, ident,
 // kind and region) and the sources searched, or where no source was found.
 void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data);
+
+// Places the one point points[index] by that rule, with the previous point placed (or, for the
+// first, the next one given). Throws as ResolveRoute does.
+void ResolvePoint(std::vector<TRoutePoint>& points, std::size_t index, TNavData& data);
+
+// The segments of the airway named name in the first source that has any, and that source's
+// Name(); no segments when no source has that airway.
+struct TAirwayFound {
+  std::vector<TAirwaySegment> Segments;
+  std::string Source;
+};
+TAirwayFound FindAirway(TNavData& data, std::string_view name);
+
+// Gives data.Explain, when set, a line for each point of points that a source placed, with
+// points[i] as written to the route file: "point 3 TOBAK (intersection, ED) N50.033 E008.383
+// from SOURCE, 12 NM from point 2".
+void ExplainRoute(const std::vector<TRoutePoint>& route, const std::vector<TWayPoint>& points,
+                  TNavData& data);
 
 // The route-file coordinates of a candidate's position into point: exactly from its decimal
 // texts when it has them (ConvertXmlCoordinate), else exactly from its doubles

@@ -97,6 +97,7 @@ bool ReadAirport(xml_node plan, bool departure, const std::string& id, const TEn
 TRoutePoint ToBeResolved(const TWayPoint& point, const TEntry* entry) {
   TRoutePoint route;
   route.Ident = point.Ident;
+  route.Airway = point.Airway;
   if (point.Kind == kAirport)
     route.Kind = TNavKind::Airport;
   else if (point.Kind == kFix)
@@ -240,6 +241,7 @@ void ConvertXmlPlan(const TXmlDocument& document, TLineList& output, TNavData* n
         throw ENavDataError("the " + std::string(invalid) + " of " + Shown(points[i].Ident) +
                             " in " + route[i].FoundIn + " is not valid");
     }
+    ExplainRoute(route, points, *navData);
   }
   WritePointRoute(points, output);
 }

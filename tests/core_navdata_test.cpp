@@ -13,63 +13,11 @@
 #include "core/navdata.h"
 #include "core/plan.h"
 #include "core/xmlplan.h"
+#include "fake_navdata.h"
 #include "line_text.h"
 
 namespace skarvel {
 namespace {
-
-// A source that answers from a table and counts what it is asked.
-class TFakeSource : public TNavSource {
- public:
-  explicit TFakeSource(std::string name) : Label(std::move(name)) {}
-  void Add(TNavKind kind, std::string ident, std::string region, double lat, double lon,
-           std::string airport = "", double elevation = 0) {
-    TNavCandidate c;
-    c.Ident = ident;
-    c.Region = std::move(region);
-    c.Airport = std::move(airport);
-    c.Latitude = lat;
-    c.Longitude = lon;
-    c.Elevation = elevation;
-    Table[{kind, ident}].push_back(c);
-  }
-  std::string Name() const override { return Label; }
-  std::string Skipped() const override { return Unread; }
-  std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
-    ++Asked;
-    const auto found = Table.find({kind, std::string(ident)});
-    return found == Table.end() ? std::vector<TNavCandidate>() : found->second;
-  }
-  int Asked = 0;
-  std::string Unread;
-
- private:
-  std::string Label;
-  std::map<std::pair<TNavKind, std::string>, std::vector<TNavCandidate>> Table;
-};
-
-// Navigation data made of fake sources, kept alive by the test.
-TNavData DataOf(std::vector<TFakeSource*> fakes, int* opened = nullptr) {
-  return TNavData([fakes, opened](std::string& missing) {
-    if (opened) ++*opened;
-    std::vector<std::unique_ptr<TNavSource>> sources;
-    for (TFakeSource* fake : fakes) {
-      // A source that forwards to the test's fake, so that the test can look at it afterwards.
-      struct TForward : TNavSource {
-        TFakeSource* To;
-        explicit TForward(TFakeSource* to) : To(to) {}
-        std::string Name() const override { return To->Name(); }
-        std::string Skipped() const override { return To->Skipped(); }
-        std::vector<TNavCandidate> Candidates(std::string_view i, TNavKind k) override {
-          return To->Candidates(i, k);
-        }
-      };
-      sources.push_back(std::make_unique<TForward>(fake));
-    }
-    if (sources.empty()) missing = "no navigation data was found (looked in X); name one";
-    return sources;
-  });
-}
 
 TRoutePoint Point(std::string ident, TNavKind kind, std::string region = "") {
   TRoutePoint p;

@@ -1,0 +1,473 @@
+// Route strings into route files: the tokens read, airways followed through the data's segments.
+#include "core/routestring.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/coordinates.h"
+#include "core/errors.h"
+#include "core/fmsplan.h"
+#include "core/plan.h"
+#include "core/pointroute.h"
+#include "core/text.h"
+#include "core/xmldocument.h"
+
+namespace skarvel {
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool AllLetters(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 'A' && c <= 'Z';
+  });
+}
+
+// A speed and level group: N0460F340, M082F350, K0830S1190, N0250VFR.
+bool IsSpeedGroup(std::string_view token) {
+  const std::size_t speed = token.empty()                            ? 0
+                            : token[0] == 'N' || token[0] == 'K'     ? 4
+                            : token[0] == 'M'                        ? 3
+                                                                     : 0;
+  if (speed == 0 || token.size() < speed + 2 || !AllDigits(token.substr(1, speed))) return false;
+  const std::string_view level = token.substr(speed + 1);
+  const std::size_t digits = level[0] == 'F' || level[0] == 'A' ? 3
+                             : level[0] == 'S' || level[0] == 'M' ? 4
+                                                                  : 0;
+  return level == "VFR" || (digits != 0 && level.size() == digits + 1 && AllDigits(level.substr(1)));
+}
+
+// The shape of a SID's or STAR's name: letters, one digit, maybe one letter (TOBAK2G, AMED1A).
+bool IsProcedureShape(std::string_view token) {
+  std::size_t letters = 0;
+  while (letters < token.size() && token[letters] >= 'A' && token[letters] <= 'Z') ++letters;
+  const std::string_view rest = token.substr(letters);
+  return letters >= 2 && !rest.empty() && IsDigit(rest[0]) &&
+         (rest.size() == 1 || (rest.size() == 2 && AllLetters(rest.substr(1))));
+}
+
+// The route's tokens in capitals, without what is not part of the lateral route: DCT, flight
+// rules, speed and level groups, and what follows a "/" (a runway, a point's speed group).
+std::vector<std::string> RouteTokens(std::string_view text) {
+  text = WithoutByteOrderMark(text);
+  std::vector<std::string> tokens;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < text.size() && IsBlankOrControl(text[at])) ++at;
+    if (at == text.size()) break;
+    const std::size_t start = at;
+    while (at < text.size() && !IsBlankOrControl(text[at])) ++at;
+    std::string token = UpperCase(text.substr(start, at - start));
+    if (IsSpeedGroup(token)) continue;
+    token = token.substr(0, token.find('/'));
+    if (!token.empty() && token != "DCT" && token != "IFR" && token != "VFR")
+      tokens.push_back(std::move(token));
+  }
+  return tokens;
+}
+
+// A position token: 51N010E, 5130N01045E, 513045N0104530E (degrees, minutes, seconds, the
+// latitude first), N4200W02000 and N48194W123096 (degrees, minutes and tenths of minutes, the
+// hemisphere first). The route-file coordinates are rounded exactly from the position.
+bool ReadPosition(std::string_view token, TWayPoint& point, TRoutePoint& placed) {
+  std::string_view lat, lon;
+  char north, east;
+  bool tenths = false;
+  const std::size_t ns = token.find_first_of("NS", 1);
+  if (!token.empty() && (token[0] == 'N' || token[0] == 'S')) {
+    const std::size_t ew = token.find_first_of("EW");
+    if (ew == std::string_view::npos) return false;
+    north = token[0];
+    east = token[ew];
+    lat = token.substr(1, ew - 1);
+    lon = token.substr(ew + 1);
+    if (lat.size() != 4 && lat.size() != 5) return false;
+    tenths = lat.size() == 5;
+  } else if (ns != std::string_view::npos && (token.back() == 'E' || token.back() == 'W')) {
+    north = token[ns];
+    east = token.back();
+    lat = token.substr(0, ns);
+    lon = token.substr(ns + 1, token.size() - ns - 2);
+    if (lat.size() != 2 && lat.size() != 4 && lat.size() != 6) return false;
+  } else {
+    return false;
+  }
+  if (lon.size() != lat.size() + 1 || !AllDigits(lat) || !AllDigits(lon)) return false;
+  // In tenths of seconds of a degree; minutes and seconds below 60.
+  const auto tenthsOfSeconds = [tenths](std::string_view digits, std::size_t degreeDigits,
+                                        long long limit, long long& value) {
+    const long long degrees = std::stoll(std::string(digits.substr(0, degreeDigits)));
+    long long minutes = 0, seconds = 0, minuteTenths = 0;
+    if (digits.size() > degreeDigits) minutes = std::stoll(std::string(digits.substr(degreeDigits, 2)));
+    if (digits.size() > degreeDigits + 2) {
+      const long long last = std::stoll(std::string(digits.substr(degreeDigits + 2)));
+      (tenths ? minuteTenths : seconds) = last;
+    }
+    value = degrees * 36000 + minutes * 600 + seconds * 10 + minuteTenths * 60;
+    return minutes < 60 && seconds < 60 && value <= limit * 36000;
+  };
+  long long latValue, lonValue;
+  if (!tenthsOfSeconds(lat, 2, 90, latValue) || !tenthsOfSeconds(lon, 3, 180, lonValue))
+    return false;
+  // Thousandths of a degree, ties away from zero, as decimal text.
+  const auto decimal = [](long long value, bool negative) {
+    const long long thousandths = (value * 2 + 36) / 72;
+    std::string digits = std::to_string(thousandths % 1000);
+    return (negative ? "-" : "") + std::to_string(thousandths / 1000) + "." +
+           std::string(3 - digits.size(), '0') + digits;
+  };
+  point.Ident = std::string(token);
+  point.Kind = kUserPoint;
+  placed.Ident = point.Ident;
+  placed.Placed = true;
+  placed.Latitude = (north == 'S' ? -1 : 1) * static_cast<double>(latValue) / 36000;
+  placed.Longitude = (east == 'W' ? -1 : 1) * static_cast<double>(lonValue) / 36000;
+  return ConvertDecimalCoordinate(decimal(latValue, north == 'S'), true, point.Latitude) &&
+         ConvertDecimalCoordinate(decimal(lonValue, east == 'W'), false, point.Longitude);
+}
+
+const char* KindLetter(TNavKind kind) {
+  static const char* const kLetters[] = {kAirport, kFix, kVor, kNdb};  // by TNavKind
+  return kLetters[static_cast<int>(kind)];
+}
+
+// Points of two airways closer than this and of one ident are one point: the data may give a
+// fix and the VOR at its spot, each on one of them.
+constexpr double kSamePointMiles = 1;
+
+// One airway name's segments as chains: its points and the ways between them.
+class TAirway {
+ public:
+  TAirway(std::string name, TAirwayFound found) : Name(std::move(name)), Source(found.Source) {
+    std::map<std::tuple<long long, int, std::string, double, double>, std::size_t> index;
+    const auto node = [&](const TNavCandidate& c, long long fragment) {
+      const auto key = std::make_tuple(fragment, static_cast<int>(c.Kind), UpperCase(c.Ident),
+                                       c.Latitude, c.Longitude);
+      const auto [at, added] = index.emplace(key, Nodes.size());
+      if (added) {
+        Nodes.push_back(c);
+        Links.emplace_back();
+        ByIdent[UpperCase(c.Ident)].push_back(at->second);
+      }
+      return at->second;
+    };
+    for (const TAirwaySegment& segment : found.Segments) {
+      const std::size_t from = node(segment.From, segment.Fragment);
+      const std::size_t to = node(segment.To, segment.Fragment);
+      Links[from].push_back({to, segment.Direction != 'B'});
+      Links[to].push_back({from, segment.Direction != 'F'});
+    }
+  }
+
+  const std::string Name, Source;
+  std::vector<TNavCandidate> Nodes;
+
+  // The points of the airway of that ident.
+  const std::vector<std::size_t>& Named(const std::string& ident) const {
+    static const std::vector<std::size_t> kNone;
+    const auto found = ByIdent.find(ident);
+    return found == ByIdent.end() ? kNone : found->second;
+  }
+
+  // The point of the airway that is point: the nearest of its ident within kSamePointMiles.
+  std::size_t Same(const TNavCandidate& point) const {
+    std::size_t best = kNone;
+    double bestMiles = kSamePointMiles;
+    for (const std::size_t i : Named(UpperCase(point.Ident))) {
+      const double miles =
+          DistanceMiles(point.Latitude, point.Longitude, Nodes[i].Latitude, Nodes[i].Longitude);
+      if (miles <= bestMiles) {
+        best = i;
+        bestMiles = miles;
+      }
+    }
+    return best;
+  }
+
+  // The points from start (left out) to the first point that arrives(i) is true for, fewest
+  // first, along the chain that holds start; empty when none of that chain is. Throws when the
+  // way runs against a one-way segment.
+  template <class TArrives>
+  std::vector<std::size_t> Follow(std::size_t start, TArrives arrives) const {
+    std::vector<std::size_t> before(Nodes.size(), kNone);
+    std::vector<bool> allowed(Nodes.size(), true);  // may the step into the point be flown
+    std::deque<std::size_t> queue{start};
+    before[start] = start;
+    while (!queue.empty()) {
+      const std::size_t at = queue.front();
+      queue.pop_front();
+      if (at != start && arrives(at)) {
+        std::vector<std::size_t> path;
+        for (std::size_t i = at; i != start; i = before[i]) path.push_back(i);
+        std::reverse(path.begin(), path.end());
+        std::size_t from = start;
+        for (const std::size_t to : path) {
+          if (!allowed[to])
+            throw EPlanError("airway " + Shown(Name) + " is one-way: it cannot be flown from " +
+                             Shown(Nodes[from].Ident) + " to " + Shown(Nodes[to].Ident));
+          from = to;
+        }
+        return path;
+      }
+      for (const TLink& link : Links[at])
+        if (before[link.To] == kNone) {
+          before[link.To] = at;
+          allowed[link.To] = link.Allowed;
+          queue.push_back(link.To);
+        }
+    }
+    return {};
+  }
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+ private:
+  struct TLink {
+    std::size_t To;
+    bool Allowed;  // from the point the link is kept at to To
+  };
+  std::vector<std::vector<TLink>> Links;
+  std::map<std::string, std::vector<std::size_t>> ByIdent;
+};
+
+// One token of the route in order: a point or an airway.
+struct TItem {
+  std::string Text;
+  bool IsAirway = false;
+  TWayPoint Position;  // a position token's user point; its ident is empty for any other point
+  TRoutePoint Placed;  // and where it is
+  std::unique_ptr<TAirway> Airway;
+};
+
+class TRouteBuilder {
+ public:
+  explicit TRouteBuilder(TNavData& data) : Data(data) {}
+
+  std::vector<TRoutePoint> Route;
+  std::vector<TWayPoint> Points;
+
+  // A point a source is to place by ident (an airport, a point off airways).
+  void Add(const std::string& ident, bool airport) {
+    TRoutePoint& point = Route.emplace_back();
+    point.Ident = ident;
+    point.Kind = TNavKind::Airport;
+    point.AnyKind = !airport;
+    Points.emplace_back();
+  }
+
+  // Places point index as ResolveRoute does.
+  void Place(std::size_t index) {
+    ResolvePoint(Route, index, Data);
+    Points[index].Ident = Route[index].Found.Ident;
+    Points[index].Kind = KindLetter(Route[index].Found.Kind);
+  }
+
+  void AddPosition(const TItem& item) {
+    Route.push_back(item.Placed);
+    Points.push_back(item.Position);
+  }
+
+  // A point of an airway; airway: the name it is reached by, empty for the point that joins it.
+  void AddAirwayPoint(const TAirway& on, std::size_t node, const std::string& airway) {
+    const TNavCandidate& c = on.Nodes[node];
+    TRoutePoint& point = Route.emplace_back();
+    point.Ident = c.Ident;
+    point.Found = c;
+    point.FoundIn = on.Source;
+    point.Placed = true;
+    point.Latitude = c.Latitude;
+    point.Longitude = c.Longitude;
+    TWayPoint& written = Points.emplace_back();
+    written.Ident = c.Ident;
+    written.Kind = KindLetter(c.Kind);
+    written.Airway = airway;
+  }
+
+  // The point named ident of the airway nearest the route's last point; joins the airway there.
+  std::size_t Join(const TAirway& airway, const std::string& ident) {
+    const TRoutePoint& last = Route.back();
+    std::size_t best = TAirway::kNone;
+    double bestMiles = 0;
+    for (const std::size_t i : airway.Named(ident)) {
+      const double miles = DistanceMiles(last.Latitude, last.Longitude, airway.Nodes[i].Latitude,
+                                         airway.Nodes[i].Longitude);
+      if (best == TAirway::kNone || miles < bestMiles) {
+        best = i;
+        bestMiles = miles;
+      }
+    }
+    if (best == TAirway::kNone)
+      throw EPlanError(Shown(ident) + " is not on airway " + Shown(airway.Name) + " in " +
+                       airway.Source);
+    AddAirwayPoint(airway, best, "");
+    return best;
+  }
+
+ private:
+  TNavData& Data;
+};
+
+}  // namespace
+
+std::string RouteStringName(std::string_view text) {
+  const std::vector<std::string> tokens = RouteTokens(text);
+  return tokens.size() < 2 ? std::string() : tokens.front() + tokens.back();
+}
+
+bool ReadCompanyRoutes(std::string bytes, std::vector<TNamedRoute>& routes) {
+  const TXmlDocument document(std::move(bytes));
+  const pugi::xml_node root = document.Root();
+  if (std::strcmp(root.name(), "companyroutes") != 0) return false;
+  for (pugi::xml_node route = root.child("route"); route; route = route.next_sibling("route"))
+    routes.push_back({TXmlDocument::Attribute(route, "name"), TXmlDocument::Value(route)});
+  return true;
+}
+
+bool IsRouteString(std::string_view bytes) {
+  return bytes.find_first_of(std::string_view("=\0", 2)) == std::string_view::npos &&
+         !IsXmlPlan(bytes) && !IsFmsPlan(bytes) && !RouteTokens(bytes).empty();
+}
+
+void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data) {
+  if (text.find('\0') != std::string_view::npos)
+    throw EPlanError("the route holds NUL bytes (UTF-16 text?): save it as ANSI or UTF-8 text");
+  std::vector<std::string> tokens = RouteTokens(text);
+  if (tokens.size() < 2)
+    throw EPlanError("a route string starts and ends with its airports: this one has " +
+                     (tokens.empty() ? std::string("no token") : "only " + Shown(tokens[0])));
+  if (data.Sources().empty())
+    throw ENavDataError("the points of a route string are looked up in navigation data, and " +
+                        data.Missing());
+
+  // What names a point or an airway of the data is no procedure, whatever its shape.
+  const auto known = [&](const std::string& token) {
+    for (const auto& source : data.Sources())
+      for (TNavKind kind :
+           {TNavKind::Intersection, TNavKind::Vor, TNavKind::Ndb, TNavKind::Airport})
+        if (!source->Candidates(token, kind).empty()) return true;
+    return !FindAirway(data, token).Segments.empty();
+  };
+  // A SID after the departure, a STAR before the destination: route files carry no procedures.
+  // Of SID.TRANS (or TRANS.STAR) the transition's point stays.
+  for (const std::size_t at : {tokens.size() - 2, std::size_t{1}}) {
+    if (at == 0 || at + 1 >= tokens.size()) continue;
+    std::string& token = tokens[at];
+    const std::size_t dot = token.find('.');
+    if (dot != std::string::npos) {
+      const std::string first = token.substr(0, dot), second = token.substr(dot + 1);
+      if (IsProcedureShape(first) && !second.empty())
+        token = second;
+      else if (IsProcedureShape(second) && !first.empty())
+        token = first;
+    } else if (IsProcedureShape(token) && !known(token)) {
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+
+  std::vector<TItem> items(tokens.size());
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    TItem& item = items[i];
+    item.Text = tokens[i];
+    const bool end = i == 0 || i + 1 == tokens.size();
+    if (end || ReadPosition(item.Text, item.Position, item.Placed)) continue;
+    TAirwayFound found = FindAirway(data, item.Text);
+    if (found.Segments.empty()) continue;
+    item.IsAirway = true;
+    item.Airway = std::make_unique<TAirway>(item.Text, std::move(found));
+  }
+
+  TRouteBuilder route(data);
+  // The departure is found near the route's first position, when the route has one.
+  const auto firstPosition = std::find_if(items.begin(), items.end(), [](const TItem& item) {
+    return !item.Position.Ident.empty();
+  });
+  const auto placeAirport = [&](std::size_t index) {
+    try {
+      route.Place(index);
+    } catch (const ENavDataError& e) {
+      throw ENavDataError(std::string(e.what()) +
+                          "; a route string starts and ends with its airports");
+    }
+  };
+  route.Add(items.front().Text, true);
+  if (firstPosition != items.end()) route.AddPosition(*firstPosition);
+  placeAirport(0);
+  route.Route.resize(1);
+  route.Points.resize(1);
+  for (std::size_t i = 1; i + 1 < items.size(); ++i) {
+    const TItem& item = items[i];
+    if (!item.Position.Ident.empty()) {
+      route.AddPosition(item);
+    } else if (!item.IsAirway && items[i + 1].IsAirway) {
+      route.Join(*items[i + 1].Airway, item.Text);
+    } else if (!item.IsAirway) {
+      try {
+        route.Add(item.Text, false);
+        route.Place(route.Route.size() - 1);
+      } catch (const ENavDataError& e) {
+        bool airways = false;
+        for (const auto& source : data.Sources()) airways = airways || source->HasAirways();
+        if (airways) throw;
+        throw ENavDataError(std::string(e.what()) + " (and none of them holds airways)");
+      }
+    } else {
+      // Follows the airway from the route's last point to the next point, or to where the next
+      // airway meets it; the point after it is taken from the airway.
+      const TAirway& airway = *item.Airway;
+      if (i == 1 || i + 2 == items.size())
+        throw EPlanError("airway " + Shown(item.Text) + " must stand between two points: " +
+                         (i == 1 ? "it follows the departure airport" : "the destination follows it"));
+      const std::string& from = route.Route.back().Ident;
+      const std::size_t start = airway.Same(route.Route.back().Found);
+      if (start == TAirway::kNone || route.Route.back().FoundIn.empty())
+        throw EPlanError(Shown(from) + " is not on airway " + Shown(airway.Name) + " in " +
+                         airway.Source);
+      const TItem& next = items[i + 1];
+      std::vector<std::size_t> path;
+      if (next.IsAirway) {
+        path = airway.Follow(start, [&](std::size_t node) {
+          return next.Airway->Same(airway.Nodes[node]) != TAirway::kNone;
+        });
+        if (path.empty())
+          throw EPlanError("airways " + Shown(airway.Name) + " and " + Shown(next.Text) +
+                           " do not meet after " + Shown(from));
+      } else {
+        path = airway.Follow(start, [&](std::size_t node) {
+          return SameTextAscii(airway.Nodes[node].Ident, next.Text);
+        });
+        if (path.empty())
+          throw EPlanError(Shown(next.Text) + " is not on airway " + Shown(airway.Name) +
+                           " from " + Shown(from) + " in " + airway.Source);
+        ++i;  // the point after the airway is its last point
+      }
+      for (const std::size_t node : path) route.AddAirwayPoint(airway, node, airway.Name);
+    }
+  }
+  route.Add(items.back().Text, true);
+  placeAirport(route.Route.size() - 1);
+
+  for (std::size_t i = 0; i < route.Points.size(); ++i) {
+    const TRoutePoint& point = route.Route[i];
+    if (point.FoundIn.empty()) continue;
+    if (const char* invalid = PlaceWayPoint(point.Found, point.Found.Kind == TNavKind::Airport,
+                                            route.Points[i]))
+      throw ENavDataError("the " + std::string(invalid) + " of " + Shown(point.Ident) + " in " +
+                          point.FoundIn + " is not valid");
+  }
+  ExplainRoute(route.Route, route.Points, data);
+  WritePointRoute(route.Points, output);
+}
+
+}  // namespace skarvel
