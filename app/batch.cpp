@@ -8,6 +8,9 @@
 
 #include "core/errors.h"
 #include "core/plan.h"
+#include "core/routestring.h"
+#include "core/text.h"
+#include "core/xmltext.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 
@@ -25,8 +28,7 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
   std::size_t failures = 0;
   for (const TEntryReport& report : reports) {
     if (report.Outcome != TEntryOutcome::Failed) continue;
-    const std::string line =
-        EscapeControlBytes(ExtractFileName(report.Path) + ": " + report.Reason);
+    const std::string line = EscapeControlBytes(ReportName(report, false) + ": " + report.Reason);
     if (failures < kFinishedLines) message += (failures == 0 ? "\n\n" : "\n") + line;
     all += (failures == 0 ? "" : "\n") + line;
     ++failures;
@@ -44,41 +46,49 @@ void FinishedMessage(const std::vector<TEntryReport>& reports, std::string& mess
 // all made here; platform/files.h only looks and writes.
 class TBatch {
  public:
-  TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData)
-      : User(user), Reports(reports), NavData(navData) {}
+  // units: how many route files the inputs may give, as far as is known before reading them.
+  TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData,
+         std::size_t units)
+      : User(user), Reports(reports), NavData(navData), Left(units) {}
 
-  // Converts the plan of Reports[index] and writes or groups its route file; the report tells
-  // the outcome, or the group's commit does later. offerAll: see TBatchUser::ConfirmOverwrite.
-  void Take(std::size_t index, bool offerAll) {
-    TEntryReport& report = Reports[index];
-    std::string bytes;
-    try {
-      bytes = ReadPlanFile(report.Path);
-    } catch (const EFileError& e) {
-      report.Reason = e.Reason();  // the plan's name leads its line already
+  // Converts the input and writes or groups its route files; the reports tell the outcomes, or
+  // the group's commit does later.
+  void Take(const TBatchInput& input, std::size_t number) {
+    if (input.IsText) {
+      const std::size_t index =
+          Add({"", TEntryOutcome::Failed, {}, "route " + Shown(TrimView(input.PathOrText)), number});
+      return Unit(index, [&] {
+        ConvertRoute(input.PathOrText, RouteStringName(input.PathOrText), "", index);
+      });
+    }
+    const std::string& path = input.PathOrText;
+    const std::size_t index = Add({path, TEntryOutcome::Failed, {}, {}, number});
+    if (!IsPlanFileName(path)) {
+      Reports[index].Outcome = TEntryOutcome::NotAPlan;
       return;
     }
-    report.Reason = ConvertOrWhyNot(std::move(bytes), Route, NavData);
-    if (!report.Reason.empty()) return;
-    const std::string output = WithFinalSeparator(User.OutputFolder(report.Path)) +
-                               StripExtension(ExtractFileName(report.Path)) + ".rte";
-    const TRouteFileLook look = LookAtRouteFile(output);
-    if (!MayWrite(look, output, report)) return;
-    if (look.Kind != TRouteFileLook::Nothing && !MayReplace(output, offerAll)) {
-      report.Outcome = TEntryOutcome::Kept;
-      return;
-    }
-    std::string identity;
-    if (look.Kind == TRouteFileLook::Nothing)
-      Files.Create(Route, output, &identity);
-    else
-      Files.Replace(Route, output, &identity);
-    // A file waiting in the group counts as written, under the identity of what it replaces
-    // (for a new file, its name) and the one it will have.
-    Grouped.push_back({index, output, look.Identity, identity});
-    Remember(look.Identity, report.Path);
-    Remember(identity, report.Path);
-    if (Files.Full()) Commit(offerAll);
+    const std::string extension = UpperCase(ExtractFileExt(path));
+    const std::string name = StripExtension(ExtractFileName(path));
+    Unit(index, [&] {
+      std::string bytes;
+      try {
+        bytes = ReadPlanFile(path);
+      } catch (const EFileError& e) {
+        Reports[index].Reason = e.Reason();  // the file's name leads its line already
+        return;
+      }
+      if (extension == ".TXT") {
+        // Editors save text as UTF-16 too.
+        if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)
+          bytes = XmlPlanToUtf8(std::move(bytes));
+        ConvertRoute(bytes, name, path, index);
+      } else if (extension == ".XML") {
+        TakeCompanyRoutes(std::move(bytes), index);
+      } else {
+        Reports[index].Reason = ConvertOrWhyNot(std::move(bytes), Route, NavData);
+        if (Reports[index].Reason.empty()) Write(index, name, path);
+      }
+    });
   }
 
   // Puts the files of the group in place and tells their plans' reports. morePlans: whether
@@ -109,6 +119,88 @@ class TBatch {
   }
 
  private:
+  std::size_t Add(TEntryReport report) {
+    Reports.push_back(std::move(report));
+    return Reports.size() - 1;
+  }
+
+  // Runs one route file's work: whatever goes wrong with it stays with its report, and the batch
+  // goes on.
+  template <class TWork>
+  void Unit(std::size_t index, TWork work) {
+    OfferAll = Left-- > 1;
+    // What is explained of the unit's points is told with its name.
+    const std::function<void(const std::string&)> explain =
+        NavData ? NavData->Explain : nullptr;
+    if (explain)
+      NavData->Explain = [&](const std::string& line) {
+        explain(ReportName(Reports[index], true) + ": " + line);
+      };
+    try {
+      work();
+    } catch (const std::exception& e) {
+      Reports[index].Reason = OutOfMemory(e) ? "not enough memory" : e.what();
+    } catch (...) {
+      Reports[index].Reason = "unexpected error";
+    }
+    if (explain) NavData->Explain = explain;
+  }
+
+  // One route string into the route file name.rte; from: the file it comes from, if any.
+  void ConvertRoute(const std::string& text, const std::string& name, const std::string& from,
+                    std::size_t index) {
+    Route.Clear();
+    if (RouteStringName(text).empty() && TrimView(text).empty())
+      throw EPlanError("holds no route");
+    if (!NavData) throw ENavDataError("a route string is placed from navigation data: none given");
+    ConvertRouteString(text, Route, *NavData);
+    if (!IsSafeFileName(name))
+      throw EPlanError("\"" + Shown(name) + "\" cannot name a route file");
+    Write(index, name, from);
+  }
+
+  // Each route of a company-route file, each a route file named after the route.
+  void TakeCompanyRoutes(std::string bytes, std::size_t index) {
+    std::vector<TNamedRoute> routes;
+    if (!ReadCompanyRoutes(std::move(bytes), routes)) {
+      Reports[index].Outcome = TEntryOutcome::NotAPlan;
+      return;
+    }
+    if (routes.empty()) throw EPlanError("holds no route");
+    Left += routes.size();  // the file counted as one is its routes
+    const TEntryReport file = Reports[index];
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+      const std::size_t at =
+          i == 0 ? index : Add({file.Path, TEntryOutcome::Failed, {}, {}, file.Input});
+      Reports[at].Part = "route " + (routes[i].Name.empty() ? "\"\"" : Shown(routes[i].Name));
+      Unit(at, [&] { ConvertRoute(routes[i].Text, routes[i].Name, file.Path, at); });
+    }
+  }
+
+  // Writes or groups the route file of Route as name.rte in the output folder for from.
+  void Write(std::size_t index, const std::string& name, const std::string& from) {
+    const std::string output = WithFinalSeparator(User.OutputFolder(from)) + name + ".rte";
+    TEntryReport& report = Reports[index];
+    const TRouteFileLook look = LookAtRouteFile(output);
+    if (!MayWrite(look, output, report)) return;
+    if (look.Kind != TRouteFileLook::Nothing && !MayReplace(output, OfferAll)) {
+      report.Outcome = TEntryOutcome::Kept;
+      return;
+    }
+    std::string identity;
+    if (look.Kind == TRouteFileLook::Nothing)
+      Files.Create(Route, output, &identity);
+    else
+      Files.Replace(Route, output, &identity);
+    // A file waiting in the group counts as written, under the identity of what it replaces
+    // (for a new file, its name) and the one it will have.
+    Grouped.push_back({index, output, look.Identity, identity});
+    const std::string shown = ReportName(report, true);
+    Remember(look.Identity, shown);
+    Remember(identity, shown);
+    if (Files.Full()) Commit(OfferAll);
+  }
+
   // Whether what stands at output may be written at all: a folder or a special file fails the
   // plan (thrown), as does a file this batch wrote already (false, the reason in report).
   bool MayWrite(const TRouteFileLook& look, const std::string& output, TEntryReport& report) {
@@ -147,6 +239,10 @@ class TBatch {
   std::vector<TEntryReport>& Reports;
   TNavData* NavData;
   TLineList Route;
+  // The route files the batch may still give, the one under way included; while more than one
+  // is left, the question offers the answers for all.
+  std::size_t Left;
+  bool OfferAll = false;
   // Set by Yes to All or No to All: the answer to every later question.
   bool AnsweredAll = false;
   TOverwriteAnswer AnswerToAll = TOverwriteAnswer::No;
@@ -174,34 +270,39 @@ std::string ConvertOrWhyNot(std::string bytes, TLineList& route, TNavData* navDa
   return {};
 }
 
-std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
-                                           TNavData* navData) {
+std::vector<TEntryReport> ConvertBatch(const std::vector<TBatchInput>& inputs, TBatchUser& user,
+                                       TNavData* navData) {
   std::vector<TEntryReport> reports;
-  reports.reserve(paths.size());
-  std::size_t plansLeft = 0;
-  for (const std::string& path : paths) plansLeft += IsPlanFileName(path) ? 1 : 0;
-  TBatch batch(user, reports, navData);
-  for (const std::string& path : paths) {
-    TEntryReport& report = reports.emplace_back(TEntryReport{path, TEntryOutcome::Failed, {}});
-    if (!IsPlanFileName(path)) {
-      report.Outcome = TEntryOutcome::NotAPlan;
-      continue;
-    }
-    const bool offerAll = plansLeft-- > 1;
-    // Whatever goes wrong with one plan stays with that plan; the batch goes on.
-    try {
-      batch.Take(reports.size() - 1, offerAll);
-    } catch (const std::exception& e) {
-      report.Reason = OutOfMemory(e) ? "not enough memory" : e.what();
-    } catch (...) {
-      report.Reason = "unexpected error";
-    }
-  }
+  reports.reserve(inputs.size());
+  std::size_t units = 0;
+  for (const TBatchInput& input : inputs) units += input.IsText || IsPlanFileName(input.PathOrText);
+  TBatch batch(user, reports, navData, units);
+  for (std::size_t i = 0; i < inputs.size(); ++i) batch.Take(inputs[i], i);
   batch.Commit(false);
   std::string message, details;
   FinishedMessage(reports, message, details);
   user.ShowFinished(message, details);
   return reports;
+}
+
+std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
+                                           TNavData* navData) {
+  std::vector<TBatchInput> inputs;
+  for (const std::string& path : paths) inputs.push_back({path, false});
+  return ConvertBatch(inputs, user, navData);
+}
+
+std::vector<TEntryReport> ConvertRouteTexts(const std::vector<std::string>& texts,
+                                            TBatchUser& user, TNavData* navData) {
+  std::vector<TBatchInput> inputs;
+  for (const std::string& text : texts) inputs.push_back({text, true});
+  return ConvertBatch(inputs, user, navData);
+}
+
+std::string ReportName(const TEntryReport& report, bool wholePath) {
+  if (report.Path.empty()) return report.Part;
+  const std::string file = wholePath ? report.Path : ExtractFileName(report.Path);
+  return report.Part.empty() ? file : file + ": " + report.Part;
 }
 
 bool OutOfMemory(const std::exception& e) {

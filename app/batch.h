@@ -39,18 +39,40 @@ constexpr std::size_t kFinishedLines = 20;
 
 enum class TEntryOutcome { NotAPlan, Written, Kept, Failed };
 
-struct TEntryReport {
-  std::string Path;
-  TEntryOutcome Outcome;
-  std::string Reason;  // for Failed: short, for a user ("fewer than two waypoints")
+// What a batch converts: a file by its path, or a route string given as text.
+struct TBatchInput {
+  std::string PathOrText;
+  bool IsText = false;
 };
 
-// Converts every plan among paths, in order, into a route file; shows the final message. The
-// window's dropped files and the command line's files both go through here.
-// Returns one report per path, in the same order. navData places the points a plan saves without
-// position; it is opened only when a plan needs it, once for the whole batch.
+struct TEntryReport {
+  std::string Path;  // the file; empty for a route string given as text
+  TEntryOutcome Outcome;
+  std::string Reason;  // for Failed: short, for a user ("fewer than two waypoints")
+  // Which part of the input: "route EDDFLOWW1" of a company-route file; for a text, "route "
+  // and the text (shortened); empty for the rest.
+  std::string Part;
+  std::size_t Input;   // the input it comes from
+};
+
+// How a report's line starts: the file (its name alone unless wholePath), "companyroutes.xml:
+// route EDDFLOWW1", or for a text "route EDDF DCT LOWW".
+std::string ReportName(const TEntryReport& report, bool wholePath);
+
+// Converts every input in order into route files and shows the final message. The window's
+// dropped files and texts and the command line's files and routes all go through here.
+// Files: plans (IsPlanFileName) are named after the plan; a .txt file holds one route string and
+// is named after the file; an .xml file whose root is companyroutes gives a route file per route,
+// named after the route. A text is a route string, named after its airports (RouteStringName).
+// Returns one report per input, one per route of a company-route file, in order. navData places
+// the points a plan saves without position and every point of a route string; it is opened only
+// when one needs it, once for the whole batch.
+std::vector<TEntryReport> ConvertBatch(const std::vector<TBatchInput>& inputs, TBatchUser& user,
+                                       TNavData* navData = nullptr);
 std::vector<TEntryReport> ConvertPlanFiles(const std::vector<std::string>& paths, TBatchUser& user,
                                            TNavData* navData = nullptr);
+std::vector<TEntryReport> ConvertRouteTexts(const std::vector<std::string>& texts,
+                                            TBatchUser& user, TNavData* navData = nullptr);
 
 // True for memory running out, told to users as "not enough memory": a request for more than the
 // address space holds (a string past its max_size, as a 32-bit program meets at 2 GB) too, whose

@@ -8,6 +8,8 @@
 #include "app/batch.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
+#include "core/errors.h"
+#include "core/routestring.h"
 #include "core/linelist.h"
 #include "navdata/sources.h"
 #include "platform/filenames.h"
@@ -18,17 +20,20 @@ namespace skarvel {
 namespace {
 
 const char kUsage[] =
-    "usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n"
-    "       skarvel-convert -        plan on standard input, route text on standard output\n"
+    "usage: skarvel-convert [-o DIR] [-f | --force] [--route ROUTE]... FILE...\n"
+    "       skarvel-convert -        plan or route on standard input, route text on standard output\n"
     "       skarvel-convert --help | --version\n"
-    "       either form of conversion may be given --navdata PATH first\n";
+    "       either form of conversion may be given --navdata PATH and --explain\n";
 
 const char kHelp[] =
     "\n"
     "Converts flight plans into route files (.rte), one route file per plan, named after the\n"
     "plan with the extension .rte. Plans: .pln (key=value or XML: FS2004, FSX, Prepar3D, MSFS),\n"
     ".lnmpln (Little Navmap), .fms (X-Plane) and .fpl (Garmin); the format is told by the\n"
-    "plan's content.\n"
+    "plan's content. Route strings (\"EDDF/25C N0460F340 TOBAK2G TOBAK UL607 SPESA UZ650 AMEDI\n"
+    "AMED1A LOWW/16\") are expanded through the airways of the navigation data: a .txt file\n"
+    "holding one is named after the file, each route of a company-route file (.xml whose root\n"
+    "is companyroutes) after the route, and a --route after its two airports (EDDFLOWW.rte).\n"
     "\n"
     "  -o DIR       write the route files into DIR (default: each plan's own folder)\n"
     "  -f, --force  replace existing route files without asking\n"
@@ -37,7 +42,13 @@ const char kHelp[] =
     "               an X-Plane 11 or 12 folder, a folder holding earth_fix.dat, earth_nav.dat\n"
     "               or apt.dat, or a Little Navmap database (.sqlite); given once. Without\n"
     "               it, Little Navmap's databases are looked for in its own folder.\n"
-    "  -            read one plan from standard input and write its route to standard output\n"
+    "  --route ROUTE\n"
+    "               convert the route string ROUTE (may be given more than once); its route\n"
+    "               file goes to -o DIR or the current folder\n"
+    "  --explain    tell on standard error, for each point placed from navigation data, where\n"
+    "               it was found: ident, kind, region, position, source, distance\n"
+    "  -            read one plan or route string from standard input and write its route to\n"
+    "               standard output\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
     "\n"
@@ -64,9 +75,11 @@ struct TOptions {
   std::string OutputFolder;
   bool Force = false;
   std::string NavData;  // empty: Little Navmap's databases, when a plan needs a source
+  bool Explain = false;
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Files;
+  std::vector<std::string> Routes;
 };
 
 // The reason of a usage error, one line; empty when the arguments are fine.
@@ -88,6 +101,11 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
       if (!options.NavData.empty())
         return "--navdata is given once: one X-Plane folder or one Little Navmap database";
       options.NavData = argv[i];
+    } else if (arg == "--route") {
+      if (++i == argc) return "--route needs a route string";
+      options.Routes.push_back(argv[i]);
+    } else if (arg == "--explain") {
+      options.Explain = true;
     } else if (arg == "-f" || arg == "--force") {
       options.Force = true;
     } else if (arg == "--help") {
@@ -99,10 +117,11 @@ std::string ParseArguments(int argc, char** argv, TOptions& options) {
     }
   }
   if (options.Help || options.Version) return {};
-  if (options.Files.empty()) return "no FILE given";
+  if (options.Files.empty() && options.Routes.empty()) return "no FILE given";
   for (const std::string& file : options.Files)
-    if (file == "-" && (options.Files.size() > 1 || options.HasOutputFolder))
-      return "- reads one plan from standard input and takes no other FILE and no -o";
+    if (file == "-" && (options.Files.size() > 1 || options.HasOutputFolder ||
+                        !options.Routes.empty()))
+      return "- reads one plan from standard input and takes no other FILE, no -o and no --route";
   return {};
 }
 
@@ -169,12 +188,15 @@ int ConvertFiles(const TOptions& options) {
   for (const std::string& error : errors) PrintLine(error);
   TCommandLineUser user(options, StdinIsTerminal());
   TNavData navData = NavDataFor(options.NavData, kNameNavData);
-  const std::vector<TEntryReport> reports = ConvertPlanFiles(paths, user, &navData);
+  if (options.Explain) navData.Explain = PrintLine;
+  std::vector<TBatchInput> inputs;
+  for (const std::string& path : paths) inputs.push_back({path, false});
+  for (const std::string& text : options.Routes) inputs.push_back({text, true});
+  const std::vector<TEntryReport> reports = ConvertBatch(inputs, user, &navData);
   int status = errors.empty() ? kExitDone : kExitNotWritten;
   bool anyPlan = false;
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    const TEntryReport& report = reports[i];
-    if (missing[i]) {
+  for (const TEntryReport& report : reports) {
+    if (report.Input < missing.size() && missing[report.Input]) {
       PrintLine((report.Path.empty() ? "\"\"" : report.Path) + ": no such file");
       status = kExitNotWritten;
       continue;
@@ -185,12 +207,12 @@ int ConvertFiles(const TOptions& options) {
         PrintLine(report.Path + ": not a flight plan (" + kPlanExtensions + "), skipped");
         break;
       case TEntryOutcome::Failed:
-        PrintLine(report.Path + ": " + report.Reason);
+        PrintLine(ReportName(report, true) + ": " + report.Reason);
         status = kExitNotWritten;
         break;
       case TEntryOutcome::Kept:
         if (user.KeepsUnasked()) {
-          PrintLine(report.Path + ": route file exists (use -f to replace it)");
+          PrintLine(ReportName(report, true) + ": route file exists (use -f to replace it)");
           status = kExitNotWritten;
         }
         break;
@@ -245,9 +267,16 @@ int ConvertStandardStreams(const TOptions& options) {
       return kExitNotWritten;
     }
     TNavData navData = NavDataFor(options.NavData, kNameNavData);
-    reason = ConvertOrWhyNot(std::move(bytes), route, &navData);
+    if (options.Explain)
+      navData.Explain = [](const std::string& line) { PrintLine("standard input: " + line); };
+    if (IsRouteString(bytes))
+      ConvertRouteString(bytes, route, navData);
+    else
+      reason = ConvertOrWhyNot(std::move(bytes), route, &navData);
   } catch (const EFileError& e) {
     reason = e.Reason();
+  } catch (const EError& e) {
+    reason = e.what();
   } catch (const std::exception& e) {
     if (!OutOfMemory(e)) throw;
     reason = "not enough memory";

@@ -1,7 +1,9 @@
 // The parts of a path, split at the platform's separators; the same code on every side.
 #include "platform/filenames.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/text.h"
 
@@ -62,13 +64,26 @@ std::string WithFinalSeparator(std::string folder) {
   return folder;
 }
 
-const char kPlanExtensions[] = ".pln, .lnmpln, .fms, .fpl";
+const char kPlanExtensions[] = ".pln, .lnmpln, .fms, .fpl, .txt, .xml";
 
 bool IsPlanFileName(std::string_view path) {
   // Exact after upper-casing; the format itself is told by the plan's content.
   const std::string extension = UpperCase(ExtractFileExt(path));
   return extension == ".PLN" || extension == ".LNMPLN" || extension == ".FMS" ||
-         extension == ".FPL";
+         extension == ".FPL" || extension == ".TXT" || extension == ".XML";
+}
+
+bool IsSafeFileName(std::string_view name) {
+  if (name.empty() || name.size() > 200 || name.back() == ' ' || name.back() == '.' ||
+      name.find_first_of("<>:\"/\\|?*") != std::string_view::npos ||
+      std::any_of(name.begin(), name.end(), [](char c) { return IsBlankOrControl(c) && c != ' '; }))
+    return false;
+  const std::string stem = UpperCase(name.substr(0, name.find('.')));
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  const bool numbered = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 ||
+                                             stem.compare(0, 3, "LPT") == 0) &&
+                        stem[3] >= '1' && stem[3] <= '9';
+  return !numbered && std::find(std::begin(kDevices), std::end(kDevices), stem) == std::end(kDevices);
 }
 
 }  // namespace skarvel

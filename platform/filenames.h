@@ -39,6 +39,11 @@ std::string WithFinalSeparator(std::string folder);
 // kPlanExtensions, in any letter case. ".plnx" and a folder "x.pln/" are none.
 bool IsPlanFileName(std::string_view path);
 
+// True for a name a route file may be given on every system: no folder separator or other
+// character Windows refuses, no control character, not "." or "..", no blank or "." at its
+// end, no device name of Windows (CON, NUL, COM1 ...), at most 200 bytes.
+bool IsSafeFileName(std::string_view name);
+
 // The extensions of the plans read, as said to a user: ".pln, .lnmpln, .fms, .fpl".
 extern const char kPlanExtensions[];
 

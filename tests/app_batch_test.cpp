@@ -102,7 +102,7 @@ using O = TEntryOutcome;
 TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
   fs::create_directory(In / "in" / "folder");
   const Names paths = {
-      Plan("notes.txt"),
+      Plan("notes.doc"),
       Plan("B.PLN", kOtherPlan),
       (In / "in" / "folder").string(),
       Plan("d.plnx"),
@@ -127,7 +127,7 @@ TEST_F(BatchTest, MixedDropConvertsOnlyThePlansInTheirOrder) {
 
 TEST_F(BatchTest, NoPlanAndNoEntryStillSayFinished) {
   TScriptedUser user(OutFolder());
-  ConvertPlanFiles({Plan("a.txt"), Plan("b.rte")}, user);
+  ConvertPlanFiles({Plan("a.doc"), Plan("b.rte")}, user);
   ConvertPlanFiles({}, user);
   EXPECT_EQ(user.Messages, (Names{"Finished!", "Finished!"}));
   EXPECT_EQ(user.FolderAskedFor, Names{});
@@ -232,7 +232,7 @@ TEST_F(BatchTest, SecondPlanForARouteFileOfThisBatchFailsAndReplacesNothing) {
 }
 
 TEST_F(BatchTest, YesToAllAndNoToAllAnswerTheRestOfTheBatch) {
-  const Names plans = {Plan("A.pln"), Plan("B.pln"), Plan("C.pln"), Plan("notes.txt")};
+  const Names plans = {Plan("A.pln"), Plan("B.pln"), Plan("C.pln"), Plan("notes.doc")};
   const auto reset = [&] {
     for (const char* name : {"A.rte", "B.rte", "C.rte"}) WriteBytes(OutFile(name), "old");
   };
@@ -347,7 +347,7 @@ TEST_F(BatchTest, FinalMessageListsEveryPlanWithoutRouteFileAndNothingElse) {
 
   TScriptedUser user(OutFolder(), {A::No});
   const auto reports =
-      ConvertPlanFiles({Plan("notes.txt"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
+      ConvertPlanFiles({Plan("notes.doc"), Plan("FEW.pln", "waypoint.0=EDDM\r\nwaypoint.1=\r\n"),
                         Plan("OVER.pln", overflow), Plan("KEPT.pln"), Plan("INVALID.PLN", invalid),
                         Plan("GOOD.pln")},
                        user);

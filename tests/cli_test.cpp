@@ -177,7 +177,7 @@ TEST_F(CliTest, VersionAndHelpGoToStandardOutput) {
 
   const TRun help = Convert(Dir.Path, {"--help"});
   EXPECT_EQ(help.Status, 0);
-  EXPECT_EQ(help.Out.rfind("usage: skarvel-convert [-o DIR] [-f | --force] FILE...\n", 0), 0u);
+  EXPECT_EQ(help.Out.rfind("usage: skarvel-convert [-o DIR] [-f | --force] [--route ROUTE]... FILE...\n", 0), 0u);
   EXPECT_EQ(help.Err, "");
 }
 
@@ -251,10 +251,10 @@ TEST_F(CliTest, WithoutOutputFolderEachRouteGoesBesideItsPlan) {
 }
 
 TEST_F(CliTest, FilesThatAreNoPlansAreNotedAndSkipped) {
-  WriteBytes(Dir / "notes.txt", kSamplePlan);
-  const TRun run = Convert(Dir.Path, {"-o", "out", "notes.txt", "EDDM-LOWW.pln"});
+  WriteBytes(Dir / "notes.doc", kSamplePlan);
+  const TRun run = Convert(Dir.Path, {"-o", "out", "notes.doc", "EDDM-LOWW.pln"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n");
+  EXPECT_EQ(run.Err, "notes.doc: not a flight plan (.pln, .lnmpln, .fms, .fpl, .txt, .xml), skipped\n");
   EXPECT_EQ(NamesIn(Dir / "out"), Names{"EDDM-LOWW.rte"});
 }
 
@@ -263,7 +263,7 @@ TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
   fs::create_directory(Dir / "plans" / "folder.pln");
   const Names plans{"1.pln", "A.PLN", "EGLL.pln", "KSEA.pln", "LFPG.pln", "b.pln", "c.Pln"};
   for (const std::string& name : plans) WriteBytes(Dir / "plans" / name, kSamplePlan);
-  for (const char* name : {"notes.txt", ".hidden.pln", "sub/d.pln"})
+  for (const char* name : {"notes.doc", ".hidden.pln", "sub/d.pln"})
     WriteBytes(Dir / "plans" / name, kSamplePlan);
   // Kept route files name each plan on stderr, in the order the batch took them.
   std::string kept;
@@ -290,7 +290,7 @@ TEST_F(CliTest, AFolderStandsForThePlansInItSortedByName) {
   const TRun none = Convert(Dir.Path, {"-o", "out", "plans/folder.pln", "EDDM-LOWW.pln"});
   EXPECT_EQ(none.Status, 1);
   EXPECT_EQ(none.Err,
-            "plans/folder.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\n");
+            "plans/folder.pln: no flight plans (.pln, .lnmpln, .fms, .fpl, .txt, .xml) in this folder\n");
   EXPECT_EQ(ReadBytes(Dir / "out" / "EDDM-LOWW.rte"), kSampleRoute);
 }
 
@@ -300,7 +300,7 @@ TEST_F(CliTest, AFolderTakesThePlansOfEveryPlanner) {
   for (const char* name : {"kinds-kv.pln", "kinds-lnm.lnmpln", "kinds-1100.fms", "kinds-utf16.fpl"})
     fs::copy_file(data / name, Dir / "plans" / name);
   fs::copy_file(data / "kinds-v3.fms", Dir / "plans" / "V3.FMS");
-  WriteBytes(Dir / "plans" / "notes.fms.txt", kSamplePlan);
+  WriteBytes(Dir / "plans" / "notes.fms.doc", kSamplePlan);
   const TRun run = Convert(Dir.Path, {"-o", "out", "plans"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
@@ -328,7 +328,7 @@ TEST_F(CliTest, PlansNotWrittenAreListedAndExitWithOne) {
 }
 
 TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
-  WriteBytes(Dir / "notes.txt", "text");
+  WriteBytes(Dir / "notes.doc", "text");
   fs::create_symlink("loop.pln", Dir / "loop.pln");
   const struct {
     Names args;
@@ -337,11 +337,11 @@ TEST_F(CliTest, ArgumentsThatNameNothingOrNoPlanExitWithOne) {
       {{"nothere.txt"}, "nothere.txt: no such file\n"},
       {{""}, "\"\": no such file\n"},
       {{"-o", "out", "nothere.txt", "EDDM-LOWW.pln"}, "nothere.txt: no such file\n"},
-      {{"notes.txt"}, "notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
+      {{"notes.doc"}, "notes.doc: not a flight plan (.pln, .lnmpln, .fms, .fpl, .txt, .xml), skipped\n"},
       {{"loop.pln"}, "loop.pln: too many levels of symbolic links\n"},  // a link to itself
-      {{"notes.txt", "out"},  // a folder stands for its plans: the errors of arguments come first
-       "out: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder\nnotes.txt: not a flight "
-       "plan (.pln, .lnmpln, .fms, .fpl), skipped\n"},
+      {{"notes.doc", "out"},  // a folder stands for its plans: the errors of arguments come first
+       "out: no flight plans (.pln, .lnmpln, .fms, .fpl, .txt, .xml) in this folder\nnotes.doc: not a flight "
+       "plan (.pln, .lnmpln, .fms, .fpl, .txt, .xml), skipped\n"},
   };
   for (const auto& c : cases) {
     const TRun run = Convert(Dir.Path, c.args);
