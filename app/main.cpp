@@ -1,5 +1,5 @@
-// The program's only window: the output folder kept in the settings file, dropped plans
-// converted into it, the folder browser.
+// The program's only window: the output folder kept in the settings file, dropped plans and
+// dropped or pasted route strings converted into it, the folder browser.
 #include "app/main.h"
 
 #include "app/batch.h"
@@ -39,6 +39,15 @@ class TWindowUser : public TBatchUser {
   TEdit& Folder;
 };
 
+// Navigation data named in the settings file, read at every drop; without it Little Navmap's
+// databases are looked for. Opened only when a dropped plan or route needs it.
+TNavData NavDataNamedIn(const std::optional<TIniFile>& settings) {
+  const std::string named = settings ? settings->ReadString("main", "NavData", "") : "";
+  return NavDataFor(
+      named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
+                 (settings ? settings->FileName() : std::string("setting.ini")));
+}
+
 }  // namespace
 
 // The stored layout, in pixels at 96 dots per inch.
@@ -54,6 +63,7 @@ TFormMain::TFormMain()
   Window.SetCaption(kCaption);
   Window.OnButtonClick = [this] { SpeedButton1Click(); };
   Window.OnDrop = [this](const std::vector<std::string>& files) { DropFileTarget1Drop(files); };
+  Window.OnText = [this](const std::string& text) { RouteTextDrop(text); };
   Guarded([this] { FormCreate(); });
 }
 
@@ -84,13 +94,14 @@ void TFormMain::SpeedButton1Click() {
 
 void TFormMain::DropFileTarget1Drop(const std::vector<std::string>& files) {
   TWindowUser user(EditPath);
-  // Navigation data named in the settings file, read at every drop; without it Little Navmap's
-  // databases are looked for. Opened only when a dropped plan needs it.
-  const std::string named = SettingsFile ? SettingsFile->ReadString("main", "NavData", "") : "";
-  TNavData navData = NavDataFor(
-      named, "name an X-Plane folder or a Little Navmap database with NavData=PATH in [main] of " +
-                 (SettingsFile ? SettingsFile->FileName() : std::string("setting.ini")));
+  TNavData navData = NavDataNamedIn(SettingsFile);
   ConvertPlanFiles(files, user, &navData);
+}
+
+void TFormMain::RouteTextDrop(const std::string& text) {
+  TWindowUser user(EditPath);
+  TNavData navData = NavDataNamedIn(SettingsFile);
+  ConvertRouteTexts({text}, user, &navData);
 }
 
 }  // namespace skarvel

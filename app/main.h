@@ -1,5 +1,5 @@
-// The program's only window: the output folder kept in the settings file, dropped plans
-// converted into it, the folder browser.
+// The program's only window: the output folder kept in the settings file, dropped plans and
+// dropped or pasted route strings converted into it, the folder browser.
 #pragma once
 
 #include <optional>
@@ -45,6 +45,9 @@ class TFormMain {
   void FormDestroy();
   void SpeedButton1Click();
   void DropFileTarget1Drop(const std::vector<std::string>& files);
+  // A route string dropped on the window or pasted into it: a route file named after its
+  // airports, as a dropped plan's.
+  void RouteTextDrop(const std::string& text);
 };
 
 // The one main window; set as soon as its creation begins.

@@ -2,6 +2,7 @@
 // button, layout.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "app/batch.h"
 #include "app/main.h"
 #include "core/plan.h"
+#include "core/routestring.h"
 #include "line_text.h"
 #include "navdata/sources.h"
 #include "platform/dialogs.h"
@@ -80,12 +82,10 @@ class MainWindow : public testing::Test {
     return nullptr;
   }
 
-  // Drops files on the window the way a file manager does, answering each dialog in turn; the
-  // texts of the dialogs shown are returned. The events go to the native window, so Qt hands
-  // them to whichever widget lies under `at` (window coordinates; default: the folder box).
-  std::vector<std::string> Drop(const std::vector<std::string>& paths,
-                                std::vector<Qt::Key> answers = {}, QPoint at = {}) {
-    if (at.isNull()) at = Edit()->geometry().center();
+  // Runs action, answering each dialog it shows in turn; the texts of the dialogs shown are
+  // returned.
+  std::vector<std::string> Answering(std::vector<Qt::Key> answers,
+                                     const std::function<void()>& action) {
     std::vector<std::string> shown;
     answers.push_back(Qt::Key_Return);  // the final message
     std::function<void(std::size_t)> answer = [&](std::size_t i) {
@@ -111,26 +111,43 @@ class MainWindow : public testing::Test {
       });
     };
     answer(0);
+    action();
+    return shown;
+  }
+
+  // Drops data on the window, answering each dialog in turn; the texts of the dialogs shown are
+  // returned. The events go to the native window, so Qt hands them to whichever widget lies
+  // under `at` (window coordinates; default: the folder box).
+  std::vector<std::string> DropData(const QMimeData& data, std::vector<Qt::Key> answers = {},
+                                    QPoint at = {}) {
+    if (at.isNull()) at = Edit()->geometry().center();
+    return Answering(std::move(answers), [&] {
+      const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+      QWindow* native = Window->windowHandle();
+      QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(native, &enter);
+      QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(native, &move);
+      EXPECT_TRUE(move.isAccepted());
+      QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(native, &drop);
+      EXPECT_TRUE(drop.isAccepted());
+      EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    });
+  }
+
+  // Drops files the way a file manager does (or any Qt drag source on X): the URLs, and also as
+  // plain text.
+  std::vector<std::string> Drop(const std::vector<std::string>& paths,
+                                std::vector<Qt::Key> answers = {}, QPoint at = {}) {
     QList<QUrl> urls;
     for (const std::string& p : paths) urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
-    // As from a file manager (or any Qt drag source on X): the URLs, and also as plain text.
     QMimeData data;
     data.setUrls(urls);
     QStringList lines;
     for (const QUrl& url : urls) lines.append(url.toString());
     data.setText(lines.join('\n'));
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    QWindow* native = Window->windowHandle();
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(native, &enter);
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(native, &move);
-    EXPECT_TRUE(move.isAccepted());
-    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(native, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-    return shown;
+    return DropData(data, std::move(answers), at);
   }
 
   std::string SettingsPath() const { return Config.FolderText() + "skarvel/setting.ini"; }
@@ -273,8 +290,8 @@ TEST_F(MainWindow, UnwritableSettingsShowTheErrorBoxAtTheEnd) {
 TEST_F(MainWindow, DropConvertsPlansIntoTheFolderBoxFolder) {
   Start();
   Edit()->setText(QString::fromStdString(Out.FolderText()));
-  WriteBytes(Out.FolderText() + "notes.txt", "not a plan");
-  const auto shown = Drop({Out.FolderText() + "notes.txt", Plan});
+  WriteBytes(Out.FolderText() + "notes.doc", "not a plan");
+  const auto shown = Drop({Out.FolderText() + "notes.doc", Plan});
   EXPECT_EQ(shown, std::vector<std::string>{"Finished!"});
   EXPECT_EQ(ReadBytes(Out.FolderText() + "EDDM-LOWW.rte"), Route);
   EXPECT_FALSE(std::ifstream(Out.FolderText() + "notes.rte").good());
@@ -352,6 +369,53 @@ TEST_F(MainWindow, DropOnAnyControlConvertsAndLeavesTheFolderBoxAlone) {
     EXPECT_EQ(ReadBytes(target), Route) << name;
     EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText()) << name;
   }
+}
+
+// A route string dragged from a browser, or pasted with Ctrl+V outside the folder box, becomes a
+// route file named after its airports in the folder box's folder, placed from the navigation
+// data the settings file names, with the question and the final message of a dropped plan.
+TEST_F(MainWindow, DroppedOrPastedRouteStringBecomesARouteFile) {
+  const std::string xplane = SKARVEL_TEST_DATA "/xplane/X-Plane 12";
+  std::filesystem::create_directories(Config.FolderText() + "skarvel");
+  WriteBytes(SettingsPath(), "[main]\npath=" + Out.FolderText() + "\nNavData=" + xplane + "\n");
+  Start();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  const std::string text = "kdpa/02L DCT JOT\r\n\tOBK MEDAN KSTL\n";
+  TLineList expected;
+  TNavData data = NavDataFor(xplane, "");
+  ConvertRouteString(text, expected, data);
+  const std::string route = Out.FolderText() + "KDPAKSTL.rte";
+
+  QMimeData dragged;
+  dragged.setText(QString::fromStdString(text));
+  EXPECT_EQ(DropData(dragged), std::vector<std::string>{"Finished!"});
+  EXPECT_EQ(ReadBytes(route), test::TextOf(expected));
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText()) << "the box took no text";
+
+  WriteBytes(route, "old\r\n");
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  // Keys as the system gives them, to the widget with the focus once the window is active again
+  // after the dialogs.
+  const auto paste = [this] {
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_V, Qt::ControlModifier);
+  };
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  QTest::mouseClick(Window, Qt::LeftButton, {}, QPoint(Window->width() - 2, Window->height() - 2));
+  EXPECT_EQ(Answering({Qt::Key_Return}, paste),
+            (std::vector<std::string>{"Overwrite exisiting file \"" + route + "\"", "Finished!"}));
+  EXPECT_EQ(ReadBytes(route), test::TextOf(expected));
+
+  // A route the data cannot place is named in the final message.
+  QGuiApplication::clipboard()->setText("EDDF DCT LOWW");
+  const auto shown = Answering({}, paste);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0], "Finished!");
+  EXPECT_NE(shown[0].find("EDDF DCT LOWW"), std::string::npos) << shown[0];
+  EXPECT_FALSE(std::ifstream(Out.FolderText() + "EDDFLOWW.rte").good());
+  EXPECT_EQ(Edit()->text().toStdString(), Out.FolderText());
 }
 
 TEST_F(MainWindow, OverwriteQuestionAnsweredThroughTheRealDialog) {
