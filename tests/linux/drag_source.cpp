@@ -1,9 +1,12 @@
 // A drag source for the window tests on X: a small window that, when pressed, drags the files
 // named on its command line the way a file manager does (text/uri-list, copy or move offered,
-// copy preferred). It prints the action the drop target chose and, as a file manager, stays open
-// (it must still answer the target's requests for the data after the drop).
-// Usage: drag_source [--at X,Y] FILE...
+// copy preferred), or with --text a text the way a browser drags a selection (text/plain only,
+// which Qt offers as UTF8_STRING, text/plain;charset=utf-8 and text/plain) and then also holds
+// that text on the clipboard. It prints the action the drop target chose and, as a file manager,
+// stays open (it must still answer the target's requests for the data after the drop).
+// Usage: drag_source [--at X,Y] FILE...  |  drag_source [--at X,Y] --text TEXT
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
@@ -17,7 +20,7 @@ namespace {
 
 class TSource : public QWidget {
  public:
-  explicit TSource(QList<QUrl> urls) : Urls(std::move(urls)) {
+  TSource(QList<QUrl> urls, QString text) : Urls(std::move(urls)), Text(std::move(text)) {
     setWindowTitle("Skarvel drag source");
     setFixedSize(160, 120);
   }
@@ -27,7 +30,10 @@ class TSource : public QWidget {
     if (event->button() != Qt::LeftButton || Dragging) return;
     Dragging = true;
     auto* data = new QMimeData;  // owned by the drag
-    data->setUrls(Urls);
+    if (Urls.isEmpty())
+      data->setText(Text);
+    else
+      data->setUrls(Urls);
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
@@ -41,6 +47,7 @@ class TSource : public QWidget {
 
  private:
   QList<QUrl> Urls;
+  QString Text;
   bool Dragging = false;
 };
 
@@ -55,14 +62,18 @@ int main(int argc, char** argv) {
     if (xy.size() == 2) at = QPoint(xy[0].toInt(), xy[1].toInt());
     args = args.mid(2);
   }
-  if (args.isEmpty()) {
-    std::fprintf(stderr, "usage: drag_source [--at X,Y] FILE...\n");
+  const bool text = args.size() == 2 && args.front() == "--text";
+  if (args.isEmpty() || (args.front() == "--text" && !text)) {
+    std::fprintf(stderr, "usage: drag_source [--at X,Y] FILE... | --text TEXT\n");
     return 2;
   }
   QList<QUrl> urls;
-  for (const QString& file : args)
-    urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-  TSource source(urls);
+  if (text)
+    QGuiApplication::clipboard()->setText(args.at(1));
+  else
+    for (const QString& file : args)
+      urls.append(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  TSource source(urls, text ? args.at(1) : QString());
   source.move(at);
   source.show();
   return app.exec();
