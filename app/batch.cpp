@@ -49,7 +49,9 @@ class TBatch {
   // units: how many route files the inputs may give, as far as is known before reading them.
   TBatch(TBatchUser& user, std::vector<TEntryReport>& reports, TNavData* navData,
          std::size_t units)
-      : User(user), Reports(reports), NavData(navData), Left(units) {}
+      : User(user), Reports(reports), NavData(navData), Left(units) {
+    if (NavData) Explain = NavData->Explain;
+  }
 
   // Converts the input and writes or groups its route files; the reports tell the outcomes, or
   // the group's commit does later.
@@ -130,11 +132,9 @@ class TBatch {
   void Unit(std::size_t index, TWork work) {
     OfferAll = Left-- > 1;
     // What is explained of the unit's points is told with its name.
-    const std::function<void(const std::string&)> explain =
-        NavData ? NavData->Explain : nullptr;
-    if (explain)
-      NavData->Explain = [&](const std::string& line) {
-        explain(ReportName(Reports[index], true) + ": " + line);
+    if (Explain)
+      NavData->Explain = [this, index](const std::string& line) {
+        Explain(ReportName(Reports[index], true) + ": " + line);
       };
     try {
       work();
@@ -143,19 +143,19 @@ class TBatch {
     } catch (...) {
       Reports[index].Reason = "unexpected error";
     }
-    if (explain) NavData->Explain = explain;
+    if (Explain) NavData->Explain = Explain;
   }
 
   // One route string into the route file name.rte; from: the file it comes from, if any.
   void ConvertRoute(const std::string& text, const std::string& name, const std::string& from,
                     std::size_t index) {
     Route.Clear();
-    if (RouteStringName(text).empty() && TrimView(text).empty())
-      throw EPlanError("holds no route");
+    if (TrimView(WithoutByteOrderMark(text)).empty()) throw EPlanError("holds no route");
+    // A text without a name has fewer than two tokens, the fault converting names.
+    if ((!name.empty() || !from.empty()) && !IsSafeFileName(name))
+      throw EPlanError("\"" + Shown(name) + "\" cannot name a route file");
     if (!NavData) throw ENavDataError("a route string is placed from navigation data: none given");
     ConvertRouteString(text, Route, *NavData);
-    if (!IsSafeFileName(name))
-      throw EPlanError("\"" + Shown(name) + "\" cannot name a route file");
     Write(index, name, from);
   }
 
@@ -243,6 +243,7 @@ class TBatch {
   // is left, the question offers the answers for all.
   std::size_t Left;
   bool OfferAll = false;
+  std::function<void(const std::string&)> Explain;  // the one the batch was given
   // Set by Yes to All or No to All: the answer to every later question.
   bool AnsweredAll = false;
   TOverwriteAnswer AnswerToAll = TOverwriteAnswer::No;

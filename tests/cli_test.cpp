@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "skarvel_version.h"
 #include "test_files.h"
@@ -231,6 +232,60 @@ TEST_F(CliTest, NavigationDataNamedPlacesMsfs2024Plans) {
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Err.rfind("skarvel-convert: --navdata is given once", 0), 0u) << run.Err;
   ::setenv("HOME", home.c_str(), 1);
+}
+
+// Route strings: the route file the same route gives as a plan with positions, from X-Plane data
+// and from a Little Navmap database; .txt and company-route files in a batch, each failure named.
+TEST_F(CliTest, RouteStringsGiveThePlansRouteFileFromEitherSource) {
+  const std::string routes = SKARVEL_TEST_DATA "/routes";
+  const std::string database = (Dir / "routes.sqlite").string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+  const std::string sql = "begin;" + ReadBytes(SKARVEL_TEST_DATA "/navdata/little_navmap.sql") +
+                          ReadBytes(SKARVEL_TEST_DATA "/routes/little_navmap.sql") + "commit;";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const TRun plan = Convert(Dir.Path, {"-"}, ReadBytes(SKARVEL_TEST_DATA "/routes/EDDF-LOWW.pln"));
+  ASSERT_EQ(plan.Status, 0) << plan.Err;
+  for (const std::string& source : {routes, database}) {
+    TRun run = Convert(Dir.Path, {"--navdata", source, "-o", "out", "-f", "--route",
+                                  "EDDF TOBAK UL607 UZ650 AMEDI LOWW"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadBytes(Dir / "out/EDDFLOWW.rte"), plan.Out) << source;
+    run = Convert(Dir.Path, {"--navdata", source, "-"},
+                  "EDDF/25C N0460F340 TOBAK2G TOBAK UL607 SPESA UZ650 AMEDI AMED1A LOWW/16\n");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, plan.Out) << source;
+  }
+
+  fs::create_directory(Dir / "in");
+  WriteBytes(Dir / "in/ROUTE.TXT", "\xEF\xBB\xBF" "eddf dct tobak ul607 spesa dct loww\r\n");
+  WriteBytes(Dir / "in/empty.txt", " \r\n");
+  WriteBytes(Dir / "in/companyroutes.xml",
+             "<?xml version=\"1.0\"?>\n<companyroutes>\n"
+             "  <route name=\"EDDFLOWW1\">EDDF TOBAK UL607 UZ650 AMEDI LOWW</route>\n"
+             "  <route name=\"../EDDFLOWW2\">EDDF TOBAK UL607 UZ650 AMEDI LOWW</route>\n"
+             "  <route name=\"EDDFLOWW3\">EDDF TOBAK UL607 AMEDI LOWW</route>\n"
+             "</companyroutes>\n");
+  WriteBytes(Dir / "in/other.xml", "<settings/>");
+  const TRun run = Convert(Dir.Path, {"--navdata", routes, "--explain", "-o", "out", "in"});
+  EXPECT_EQ(run.Status, 1);
+  const std::string in = "in/";
+  // Folders are taken sorted by name, and the lines explained come before the failures.
+  EXPECT_EQ(run.Err.substr(run.Err.find("\n" + in + "companyroutes.xml: route ../") + 1),
+            in + "companyroutes.xml: route ../EDDFLOWW2: \"../EDDFLOWW2\" cannot name a route file\n" +
+            in + "companyroutes.xml: route EDDFLOWW3: AMEDI is not on airway UL607 from TOBAK in " +
+            routes + " (cycle 2413)\n" + in + "empty.txt: holds no route\n" + in +
+            "other.xml: not a flight plan (.pln, .lnmpln, .fms, .fpl, .txt, .xml), skipped\n");
+  EXPECT_EQ(run.Err.rfind(in + "ROUTE.TXT: point 1 EDDF (airport) N50.033 E8.571 from " + routes +
+                              " (cycle 2413)\n",
+                          0),
+            0u)
+      << run.Err;
+  EXPECT_EQ(NamesIn(Dir / "out"), (Names{"EDDFLOWW.rte", "EDDFLOWW1.rte", "ROUTE.rte"}));
+  EXPECT_EQ(ReadBytes(Dir / "out/EDDFLOWW1.rte"), plan.Out);
+  const std::string route = ReadBytes(Dir / "out/ROUTE.rte");
+  EXPECT_NE(route.find("SPESA\r\n2\r\nUL607\r\n1 N49.500 E10.500"), std::string::npos) << route;
 }
 
 TEST_F(CliTest, ConvertsIntoTheOutputFolderSilently) {

@@ -19,7 +19,8 @@ using test::TextOf;
 
 // Two airways that meet at SPESA: UL607 TOBAK - MIKOS - SPESA - ERNAS, and far away in Spain a
 // second chain of the name that also has a SPESA; UZ650 SPESA - RODAX - AMEDI, one-way from
-// SPESA to RODAX. A second MIKOS lies half a mile off UL607, nearer to EDDF than the one on it.
+// SPESA to RODAX. A second MIKOS, of another region, lies half a mile off UL607, nearer to EDDF
+// than the one on it.
 // ERNAS is a VOR, RODAX an NDB.
 TFakeSource& Europe() {
   static TFakeSource source = [] {
@@ -28,7 +29,7 @@ TFakeSource& Europe() {
     s.Add(K::Airport, "LOWW", "LO", 48.1103, 16.5697, "", 600);
     s.Add(K::Intersection, "TOBAK", "ED", 49.9, 8.9);
     s.Add(K::Intersection, "MIKOS", "ED", 49.7, 9.7);
-    s.Add(K::Intersection, "MIKOS", "ED", 49.7, 9.687);
+    s.Add(K::Intersection, "MIKOS", "LK", 49.7, 9.687);
     s.Add(K::Intersection, "SPESA", "ED", 49.5, 10.5);
     s.Add(K::Intersection, "SPESA", "LE", 40.5, -2.0);
     s.Add(K::Intersection, "KONAN", "LE", 40.0, -3.0);
@@ -242,7 +243,7 @@ TEST(RouteString, APlanPointWithItsAirwayButNoRegionIsTakenOnTheAirway) {
   EXPECT_EQ(mikos("UL607", ""), "MIKOS\r\n2\r\nUL607\r\n1 N49.700 E9.700");
   // Without the airway, or with a region, the nearest MIKOS as before.
   EXPECT_EQ(mikos("", ""), "MIKOS\r\n2\r\nDIRECT\r\n1 N49.700 E9.687");
-  EXPECT_EQ(mikos("UL607", "ED"), "MIKOS\r\n2\r\nUL607\r\n1 N49.700 E9.687");
+  EXPECT_EQ(mikos("UL607", "LK"), "MIKOS\r\n2\r\nUL607\r\n1 N49.700 E9.687");
 }
 
 TEST(RouteString, NamesAndContainers) {
