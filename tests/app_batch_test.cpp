@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch.h"
+#include "fake_navdata.h"
 #include "platform/files.h"
 #include "test_files.h"
 
@@ -487,6 +488,58 @@ TEST_F(BatchTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
            "NEXT.pln: cannot write " + OutFile("NEXT.rte").string() + ": the file is too large"}));
   EXPECT_EQ(ReadBytes(OutFile("ROUTE.rte")), old);
   EXPECT_EQ(NamesIn(Out / "out"), Names{"ROUTE.rte"});  // no temporary, no partial NEXT.rte
+}
+
+// Route strings: texts named after their airports, .txt files after the file, company routes
+// after the route; asked about and reported as plans are, each failing route on its own line.
+TEST_F(BatchTest, RouteStringsFromTextsAndFilesAreNamedAndAskedAboutAsPlans) {
+  TFakeSource source("fake");
+  source.Add(TNavKind::Airport, "EDDF", "ED", 50.0333, 8.5706, "", 364);
+  source.Add(TNavKind::Airport, "LOWW", "LO", 48.1103, 16.5697, "", 600);
+  source.Add(TNavKind::Intersection, "TOBAK", "ED", 49.9, 8.9);
+  TNavData data = DataOf({&source});
+  WriteBytes(OutFile("EDDFLOWW.rte"), "old");
+  const std::vector<TBatchInput> inputs = {
+      {" eddf dct tobak loww\n", true},
+      {Plan("R.txt", "EDDF TOBAK LOWW"), false},
+      {Plan("companyroutes.xml", "<companyroutes><route name=\"A\">EDDF LOWW</route>"
+                                 "<route name=\"B\">EDDF XYZZY LOWW</route>"
+                                 "<route>EDDF LOWW</route></companyroutes>"),
+       false},
+      {"EDDF", true},
+      {Plan("empty.TXT", "\r\n"), false},
+  };
+  TScriptedUser user(OutFolder(), {A::Yes});
+  const std::vector<TEntryReport> reports = ConvertBatch(inputs, user, &data);
+
+  Names names;
+  for (const TEntryReport& report : reports) names.push_back(ReportName(report, false));
+  EXPECT_EQ(names, (Names{"route eddf dct tobak loww", "R.txt", "companyroutes.xml: route A",
+                          "companyroutes.xml: route B", "companyroutes.xml: route \"\"",
+                          "route EDDF", "empty.TXT"}));
+  EXPECT_EQ(OutcomesOf(reports), (std::vector<O>{O::Written, O::Written, O::Written, O::Failed,
+                                                 O::Failed, O::Failed, O::Failed}));
+  EXPECT_EQ(user.Questions, Names{Question(OutFile("EDDFLOWW.rte"))});
+  EXPECT_EQ(user.OfferedAll, std::vector<bool>{true});
+  EXPECT_EQ(user.FolderAskedFor, (Names{"", inputs[1].PathOrText, inputs[2].PathOrText}));
+  EXPECT_EQ(user.Messages,
+            Names{"Finished!\n\n"
+                  "companyroutes.xml: route B: point 2 XYZZY (waypoint) is in none of: fake (and "
+                  "none of them holds airways)\n"
+                  "companyroutes.xml: route \"\": \"\" cannot name a route file\n"
+                  "route EDDF: a route string starts and ends with its airports: this one has "
+                  "only EDDF\n"
+                  "empty.TXT: holds no route"});
+  EXPECT_EQ(NamesIn(Out / "out"), (Names{"A.rte", "EDDFLOWW.rte", "R.rte"}));
+  EXPECT_EQ(ReadBytes(OutFile("EDDFLOWW.rte")), ReadBytes(OutFile("R.rte")));
+  // Only one question for the rest of a company-route file's routes when it is the last input.
+  WriteBytes(OutFile("B.rte"), "old");
+  TScriptedUser last(OutFolder(), {A::No, A::No});
+  ConvertBatch({{Plan("c.xml", "<companyroutes><route name=\"A\">EDDF LOWW</route>"
+                               "<route name=\"B\">EDDF LOWW</route></companyroutes>"),
+                 false}},
+               last, &data);
+  EXPECT_EQ(last.OfferedAll, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
