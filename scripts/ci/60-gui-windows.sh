@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The 32-bit Windows window in a 32-bit Wine prefix in a headless X server: caption, client
-# size, the folder box and setting.ini, drops through OLE, the overwrite question, the folder
-# browser, a read-only folder. Where the kernel runs no 32-bit programs, the 64-bit window
-# stands in.
+# size, the folder box and setting.ini, drops through OLE, route strings dropped as text and
+# pasted, the overwrite question, the folder browser, a read-only folder. Where the kernel runs
+# no 32-bit programs, the 64-bit window stands in.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/wine-session.sh
@@ -35,7 +35,7 @@ app="$tmp/app" out="$tmp/out" plans="$tmp/plans"
 mkdir "$app" "$out" "$plans"
 cp "$build/app/skarvel.exe" "$build/tests/win32/window_probe.exe" "$app/"
 cp samples/EDDM-LOWW.pln "$plans/"
-printf 'not a plan\r\n' >"$plans/notes.txt"
+printf 'not a plan\r\n' >"$plans/notes.doc"
 expected=tests/data/EDDM-LOWW.rte
 # The caption carries the file version the build was configured with.
 version=$(sed -n 's/^#define SKARVEL_FILE_VERSION "\(.*\)"$/\1/p' "$build/generated/skarvel_version.h")
@@ -104,7 +104,7 @@ echo "60-gui-windows: caption, client 426x116, default folder, typed folder save
 start
 [[ "$(probe text "$caption")" == "$(winpath "$out/")" ]] || fail "saved folder not read back"
 
-drop "$(winpath "$plans/notes.txt")" "$(winpath "$plans/EDDM-LOWW.pln")"
+drop "$(winpath "$plans/notes.doc")" "$(winpath "$plans/EDDM-LOWW.pln")"
 key Information Return
 drop_done
 same_bytes "$out/EDDM-LOWW.rte" "$expected" || fail "the dropped plan gave a different route file"
@@ -164,6 +164,59 @@ same_bytes "$out/NAV.rte" "$tmp/nav-native/NAV.rte" ||
 [[ -z $(ls "$lnm" | grep -v '^little_navmap_msfs24.sqlite$') ]] ||
   fail "files were left beside the database: $(ls "$lnm")"
 echo "60-gui-windows: Little Navmap's database in %APPDATA% places a dropped MSFS 2024 plan"
+
+# --- route strings: dropped as text, as a browser drags a selection, and pasted with Ctrl+V ----
+# outside the folder box, placed from the X-Plane data setting.ini names (read at every drop):
+# the route file the native converter makes of the same text from the same data.
+xplane="$PWD/tests/data/xplane/X-Plane 12"
+printf '[main]\r\npath=%s\r\nNavData=%s\r\n' "$(winpath "$out/")" "$(winpath "$xplane")" \
+  >"$app/setting.ini"
+printf 'kdpa/02L DCT JOT\r\n\tOBK MEDAN KSTL\r\n' >"$tmp/route.txt"
+mkdir "$tmp/route-native"
+build/cli/skarvel-convert -o "$tmp/route-native" --navdata "$xplane" --route "$(cat "$tmp/route.txt")" ||
+  fail "the native converter failed on the route string"
+routed="$out/KDPAKSTL.rte" native="$tmp/route-native/KDPAKSTL.rte"
+probe droptext "$caption" "$(winpath "$tmp/route.txt")" >"$tmp/drop.txt" &
+dropper=$!
+key Information Return
+drop_done
+same_bytes "$routed" "$native" || fail "the dropped route string gave a different route file, or none"
+
+# Tab takes the focus from the folder box to the window, where Ctrl+V pastes the route.
+W=$(window "$captionPattern")
+probe clip "$(winpath "$tmp/route.txt")" || fail "cannot put the route string on the clipboard"
+printf 'old\r\n' >"$routed"
+xdotool windowfocus "$W" 2>/dev/null || true
+xdotool mousemove --window "$W" 100 66 click 1
+xdotool key Tab ctrl+v
+key Confirm Return
+key Information Return
+same_bytes "$routed" "$native" || fail "the route pasted after Tab did not replace the route file"
+# A click on the window's background takes the focus from the box too; Escape on the question
+# keeps the file.
+printf 'old\r\n' >"$routed"
+xdotool mousemove --window "$W" 100 66 click 1
+xdotool mousemove --window "$W" 420 110 click 1
+xdotool key ctrl+v
+key Confirm Escape
+key Information Return
+[[ "$(cat "$routed")" == $'old\r' ]] || fail "Escape on the question replaced the pasted route's file"
+# In the folder box, Ctrl+V pastes into the box, and nothing is converted.
+pasted='C:\pasted\'
+printf '%s' "$pasted" >"$tmp/folder.txt"
+probe clip "$(winpath "$tmp/folder.txt")" || fail "cannot put a folder on the clipboard"
+xdotool mousemove --window "$W" 100 66 click 1
+xdotool key ctrl+a ctrl+v
+wait_for 10 eval '[[ "$(probe text "$caption")" == "$pasted" ]]' ||
+  fail "Ctrl+V in the folder box gave $(probe text "$caption")"
+! wait_for 2 shown Information || fail "Ctrl+V in the folder box converted something"
+printf '%s' "$(winpath "$out/")" >"$tmp/folder.txt"
+probe clip "$(winpath "$tmp/folder.txt")" || fail "cannot put a folder on the clipboard"
+xdotool key ctrl+a ctrl+v
+wait_for 10 eval '[[ "$(probe text "$caption")" == "$(winpath "$out/")" ]]' || fail "the folder box was not restored"
+cp "$tmp/setting.expected" "$app/setting.ini"
+rm "$routed"
+echo "60-gui-windows: a route string dropped as text and pasted after Tab or a click converts; the box keeps its own paste"
 
 # --- Yes to All and No to All while more than one plan is left -------------------------------
 for name in A B C; do cp samples/EDDM-LOWW.pln "$plans/$name.pln"; done

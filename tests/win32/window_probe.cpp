@@ -10,6 +10,9 @@
 //                                        area, else its rectangle and the work area's
 //   window_probe drop CAPTION PATH...    drags the files onto the window with OLE, as the shell
 //                                        does, and prints the effect the window answered
+//   window_probe droptext CAPTION FILE   the same with the text of FILE (UTF-8) as
+//                                        CF_UNICODETEXT alone, as a browser drags a selection
+//   window_probe clip FILE               puts the text of FILE on the clipboard (CF_UNICODETEXT)
 //
 // A missing window gives exit code 2; any other failure exit code 1.
 // windows.h first: the other Windows headers build on it.
@@ -20,30 +23,46 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A data object that offers one format, CF_HDROP, with the paths as the shell writes them
-// (UTF-16, DROPFILES header).
-class TFileData final : public IDataObject {
+// text in the code page, with its terminating zero, in UTF-16.
+std::wstring Wide(const std::string& text, UINT codePage) {
+  const int n = ::MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(codePage, 0, text.c_str(), -1, wide.data(), n);
+  return wide;
+}
+
+// The paths as the shell writes them for CF_HDROP (UTF-16, DROPFILES header).
+std::vector<BYTE> FileList(const std::vector<std::string>& paths) {
+  std::wstring list;
+  for (const std::string& path : paths) list += Wide(path, CP_ACP);  // each with its zero
+  list += L'\0';
+  std::vector<BYTE> bytes(sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* header = reinterpret_cast<DROPFILES*>(bytes.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(bytes.data() + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  return bytes;
+}
+
+// The text of a UTF-8 file as CF_UNICODETEXT holds it.
+std::vector<BYTE> UnicodeText(const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::wstring text = Wide(std::string(std::istreambuf_iterator<char>(in), {}), CP_UTF8);
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+  return std::vector<BYTE>(bytes, bytes + text.size() * sizeof(wchar_t));
+}
+
+// A data object that offers one format in global memory.
+class TData final : public IDataObject {
  public:
-  explicit TFileData(const std::vector<std::string>& paths) {
-    std::wstring list;
-    for (const std::string& path : paths) {
-      const int n = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-      std::wstring wide(static_cast<std::size_t>(n), L'\0');
-      ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), n);
-      list += wide;  // keeps the terminating zero of each path
-    }
-    list += L'\0';
-    Bytes.resize(sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    auto* header = reinterpret_cast<DROPFILES*>(Bytes.data());
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    std::memcpy(Bytes.data() + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-  }
+  TData(CLIPFORMAT format, std::vector<BYTE> bytes) : Format(format), Bytes(std::move(bytes)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
@@ -70,9 +89,8 @@ class TFileData final : public IDataObject {
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-    return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
-               ? S_OK
-               : DV_E_FORMATETC;
+    return format && format->cfFormat == Format && (format->tymed & TYMED_HGLOBAL) ? S_OK
+                                                                                   : DV_E_FORMATETC;
   }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
     out->ptd = nullptr;
@@ -89,6 +107,7 @@ class TFileData final : public IDataObject {
   }
 
  private:
+  CLIPFORMAT Format;
   std::vector<BYTE> Bytes;
   ULONG References = 1;
 };
@@ -116,7 +135,7 @@ class TDropAtOnce final : public IDropSource {
   int Rounds = 0;
 };
 
-int Drop(HWND window, const std::vector<std::string>& paths) {
+int Drop(HWND window, TData& data) {
   if (FAILED(::OleInitialize(nullptr))) return 1;
   // The registered target must be there before the drag starts.
   if (!::GetPropA(window, "OleDropTargetInterface") &&
@@ -129,7 +148,6 @@ int Drop(HWND window, const std::vector<std::string>& paths) {
   POINT centre{client.right / 2, client.bottom / 2};
   ::ClientToScreen(window, &centre);
   ::SetCursorPos(centre.x, centre.y);
-  TFileData data(paths);
   TDropAtOnce source;
   DWORD effect = DROPEFFECT_NONE;
   const HRESULT result =
@@ -140,14 +158,32 @@ int Drop(HWND window, const std::vector<std::string>& paths) {
   return result == DRAGDROP_S_DROP ? 0 : 1;
 }
 
+int Clip(const char* file) {
+  const std::vector<BYTE> text = UnicodeText(file);
+  // Without an owner window the clipboard takes no data; a message-only window serves.
+  HWND owner =
+      ::CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HGLOBAL global = ::GlobalAlloc(GMEM_MOVEABLE, text.size());
+  if (!owner || !global || !::OpenClipboard(owner)) return 1;
+  std::memcpy(::GlobalLock(global), text.data(), text.size());
+  ::GlobalUnlock(global);
+  ::EmptyClipboard();
+  const bool set = ::SetClipboardData(CF_UNICODETEXT, global) != nullptr;  // the system's now
+  ::CloseClipboard();
+  return set ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe client|text|enabled|box|drop CAPTION [PATH...]\n");
+    std::fprintf(stderr,
+                 "usage: window_probe client|text|enabled|box|drop|droptext CAPTION "
+                 "[PATH...] | clip FILE\n");
     return 1;
   }
   const std::string command = argv[1];
+  if (command == "clip") return Clip(argv[2]);
   if (command == "buttons" || command == "click" || command == "onscreen") {
     HWND box = ::FindWindowA("#32770", argv[2]);
     if (!box) {
@@ -217,7 +253,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", text);
     return edit ? 0 : 1;
   }
-  if (command == "drop") return Drop(window, std::vector<std::string>(argv + 3, argv + argc));
+  if (command == "drop") {
+    TData data(CF_HDROP, FileList(std::vector<std::string>(argv + 3, argv + argc)));
+    return Drop(window, data);
+  }
+  if (command == "droptext" && argc == 4) {
+    TData data(CF_UNICODETEXT, UnicodeText(argv[3]));
+    return Drop(window, data);
+  }
   std::fprintf(stderr, "unknown command %s\n", command.c_str());
   return 1;
 }
