@@ -1,5 +1,5 @@
-// X-Plane 11 and 12 navigation data as a source of positions: its lines read as untrusted text,
-// each file read once, in one pass, and indexed by ident.
+// X-Plane 11 and 12 navigation data as a source of positions and airways: its lines read as
+// untrusted text, each file read once, in one pass, and indexed by ident.
 #include "navdata/xplane.h"
 
 #include <algorithm>
@@ -8,12 +8,16 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "core/waypoint.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 
@@ -171,6 +175,7 @@ void TAirportLines::Line(std::string_view line) {
     std::string_view f[5];
     if (SplitFields(line, f, 5) < 5 || f[4].size() > 16) return;
     Open = true;
+    Current.Kind = TNavKind::Airport;
     Current.Ident.assign(f[4]);
     Current.Elevation = Elevation(f[1]);
   } else if (!Open) {
@@ -383,11 +388,13 @@ class TKeyIndex {
   std::vector<std::uint32_t> Heads;
 };
 
-// earth_fix.dat or earth_nav.dat: its points' lines by ident, indexed in one pass the first time
-// one is asked for; a line is read again, whole, only when its ident is asked for.
+// earth_fix.dat, earth_nav.dat or earth_awy.dat: its lines by ident (earth_awy.dat's by each
+// airway name), indexed in one pass the first time one is asked for; a line is read again, whole,
+// only when its ident is asked for.
 struct TPointFile {
+  enum TLines { Fixes, Navaids, Airways };
+  TLines Holds = Fixes;
   std::string Path;
-  bool Navaids = false;
   std::unique_ptr<TDataFile> File;  // open from the source's opening on; null for no file
   std::uint64_t Begin = 0;          // the version line's offset
   bool Read = false;
@@ -406,13 +413,11 @@ struct TPointFile {
             char* buffer) {
     if (!File) return;
     Remembered(Failure, [&] {
-      if (!Read) Load(buffer);
-      const std::vector<std::uint32_t> offsets = Index.Find(Key(ident));
+      const std::vector<std::uint32_t> offsets = Lines(ident, buffer);
       if (offsets.size() > kMostCandidates) TooMany(Path, ident);
-      const auto take = [&](std::string_view line, std::uint64_t) {
+      ReadLines(offsets, buffer, [&](std::string_view line) {
         TXPlanePoint p;
-        if (line.size() <= kLongestLine &&
-            (Navaids ? ReadNavLine(line, p) : ReadFixLine(line, p)) && p.Kind == kind &&
+        if ((Holds == Navaids ? ReadNavLine(line, p) : ReadFixLine(line, p)) && p.Kind == kind &&
             SameTextAscii(p.Ident, ident)) {
           TNavCandidate& c = found.emplace_back();
           c.Ident.assign(p.Ident);
@@ -422,12 +427,29 @@ struct TPointFile {
           c.LongitudeText.assign(p.Longitude);
           ReadDegrees(p.Latitude, true, c.Latitude);
           ReadDegrees(p.Longitude, false, c.Longitude);
+          c.Kind = p.Kind;
         }
-        return false;
-      };
-      for (const std::uint32_t at : offsets)
-        ForEachLine(*File, buffer, take, at, at + kLongestLine + 1);
+      });
     });
+  }
+
+  // The offsets of the lines indexed under name's key, in the file's order, each once.
+  std::vector<std::uint32_t> Lines(std::string_view name, char* buffer) {
+    if (!Read) Load(buffer);
+    std::vector<std::uint32_t> offsets = Index.Find(Key(name));
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    return offsets;
+  }
+
+  // Each of those lines to take(line), but one longer than kLongestLine.
+  template <class TTake>
+  void ReadLines(const std::vector<std::uint32_t>& offsets, char* buffer, TTake&& take) {
+    const auto line = [&](std::string_view text, std::uint64_t) {
+      if (text.size() <= kLongestLine) take(text);
+      return false;
+    };
+    for (const std::uint32_t at : offsets)
+      ForEachLine(*File, buffer, line, at, at + kLongestLine + 1);
   }
 
  private:
@@ -435,18 +457,32 @@ struct TPointFile {
   void Load(char* buffer) {
     if (File->Size() > kLargestPointFile) TooLarge(Path);
     TKeyIndex index;
+    const auto add = [&](std::string_view ident, std::uint64_t at) {
+      if (index.Size() == kMostPoints)
+        TooLarge(Path, " (over " + std::to_string(kMostPoints) +
+                           (Holds == Airways ? " segments)" : " points)"));
+      index.Add(Key(ident), static_cast<std::uint32_t>(at));
+    };
     ForEachLine(
         *File, buffer,
         [&](std::string_view line, std::uint64_t at) {
           if (at == Begin || line.size() > kLongestLine) return true;
-          // Indexed by ident alone: "lat lon ident ..." or "row lat lon ... ident ...".
-          std::string_view f[8];
-          const std::size_t count = SplitFields(line, f, Navaids ? 8 : 3);
+          // Indexed by ident alone: "lat lon ident ...", "row lat lon ... ident ..."; by each
+          // name of "from region type to region type direction level base top names".
+          std::string_view f[12];
+          const std::size_t count = SplitFields(line, f,
+                                                Holds == Fixes     ? 3
+                                                : Holds == Navaids ? 8
+                                                                   : 12);
           if (count == 1 && f[0] == "99") return false;
-          if (Navaids ? count == 8 && (f[0] == "2" || f[0] == "3" || f[0] == "13") : count == 3) {
-            if (index.Size() == kMostPoints)
-              TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
-            index.Add(Key(f[count - 1]), static_cast<std::uint32_t>(at));
+          if (Holds == Airways) {
+            for (std::string_view names = count == 11 ? f[10] : "", name; !names.empty();) {
+              CutToken(names, '-', name);
+              if (!name.empty()) add(name, at);
+            }
+          } else if (Holds == Navaids ? count == 8 && (f[0] == "2" || f[0] == "3" || f[0] == "13")
+                                      : count == 3) {
+            add(f[count - 1], at);
           }
           return true;
         },
@@ -455,6 +491,44 @@ struct TPointFile {
     Read = true;
   }
 };
+
+// The ends of a segment as a row of earth_awy.dat names them, copied out of the line (the look-ups
+// of the ends read through the same buffer), and its direction.
+struct TAirwayRow {
+  std::string Ident[2], Region[2];
+  TNavKind Kind[2];
+  char Direction;
+  bool operator<(const TAirwayRow& o) const {
+    return std::tie(Ident[0], Region[0], Kind[0], Ident[1], Region[1], Kind[1], Direction) <
+           std::tie(o.Ident[0], o.Region[0], o.Kind[0], o.Ident[1], o.Region[1], o.Kind[1],
+                    o.Direction);
+  }
+};
+
+// "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607-UZ650": a row of the airway name (one of the names
+// joined by '-'), its ends of type 11 (fix), 2 (NDB) or 3 (VOR), its direction N, F or B.
+bool ReadAirwayRow(std::string_view line, std::string_view name, TAirwayRow& row) {
+  std::string_view f[12];
+  if (SplitFields(line, f, 12) != 11 || f[6].size() != 1 ||
+      std::string_view("NFB").find(f[6][0]) == std::string_view::npos)
+    return false;
+  bool named = false;
+  for (std::string_view names = f[10], one; !names.empty() && !named;) {
+    CutToken(names, '-', one);
+    named = !one.empty() && SameTextAscii(one, name);
+  }
+  for (int end = 0; end < 2 && named; ++end) {
+    const std::string_view type = f[3 * end + 2];
+    if (type != "11" && type != "2" && type != "3") return false;
+    row.Kind[end] = type == "11"  ? TNavKind::Intersection
+                    : type == "2" ? TNavKind::Ndb
+                                  : TNavKind::Vor;
+    row.Ident[end].assign(f[3 * end]);
+    row.Region[end].assign(f[3 * end + 1]);
+  }
+  row.Direction = f[6][0];
+  return named;
+}
 
 // Whether an apt.dat line may open an airport (rows 1, 16, 17) or give its ICAO code (row
 // 1302): the first bytes tell, before the line is read as fields.
@@ -469,7 +543,7 @@ inline bool MayStartAirport(std::string_view line) {
 class TXPlaneSource : public TNavSource {
  public:
   std::string Label;
-  TPointFile Fixes, Navaids;
+  TPointFile Fixes, Navaids, Airways;
   // The installation's folder, where an apt.dat that cannot be read is skipped; empty for a
   // folder that holds the files itself.
   std::string Root;
@@ -509,6 +583,56 @@ class TXPlaneSource : public TNavSource {
         found.push_back(a);
     }
     return found;
+  }
+
+  bool HasAirways() override { return Airways.File != nullptr; }
+
+  std::vector<TAirwaySegment> AirwaySegments(std::string_view name) override {
+    const std::string key = UpperCase(name);
+    const auto known = Segments.find(key);
+    if (known != Segments.end()) return known->second;
+    if (!Airways.File) return {};
+    if (!Buffer) Buffer.reset(new char[kBuffer]);
+    std::vector<TAirwayRow> rows;
+    Remembered(Airways.Failure, [&] {
+      const std::vector<std::uint32_t> offsets = Airways.Lines(name, Buffer.get());
+      if (offsets.size() > kMostSegments)
+        throw ENavDataError(Airways.Path + " cannot be read: more than " +
+                            std::to_string(kMostSegments) + " segments of airway " + Shown(name));
+      // A segment of both levels is listed twice.
+      std::set<TAirwayRow> seen;
+      Airways.ReadLines(offsets, Buffer.get(), [&](std::string_view line) {
+        TAirwayRow row;
+        if (ReadAirwayRow(line, name, row) && seen.insert(row).second) rows.push_back(row);
+      });
+    });
+    std::vector<TAirwaySegment> segments;
+    for (const TAirwayRow& row : rows) {
+      std::vector<TNavCandidate> ends[2];
+      for (int end = 0; end < 2; ++end) {
+        ends[end] = Candidates(row.Ident[end], row.Kind[end]);
+        const auto other = [&](const TNavCandidate& c) {
+          return !SameTextAscii(c.Region, row.Region[end]);
+        };
+        ends[end].erase(std::remove_if(ends[end].begin(), ends[end].end(), other), ends[end].end());
+      }
+      if (ends[0].empty() || ends[1].empty()) continue;
+      // Of an end's several points, the one nearest to the other end: the end with fewer (the
+      // first on a tie) takes its first point, the other the one nearest to that.
+      const int first = ends[1].size() < ends[0].size() ? 1 : 0;
+      const TNavCandidate& a = ends[first][0];
+      const auto nearer = [&](const TNavCandidate& x, const TNavCandidate& y) {
+        return DistanceMiles(x.Latitude, x.Longitude, a.Latitude, a.Longitude) <
+               DistanceMiles(y.Latitude, y.Longitude, a.Latitude, a.Longitude);
+      };
+      const TNavCandidate& b =
+          *std::min_element(ends[1 - first].begin(), ends[1 - first].end(), nearer);
+      TAirwaySegment& segment = segments.emplace_back();
+      segment.From = first == 0 ? a : b;
+      segment.To = first == 0 ? b : a;
+      segment.Direction = row.Direction;
+    }
+    return Segments[key] = std::move(segments);
   }
 
  private:
@@ -627,6 +751,7 @@ class TXPlaneSource : public TNavSource {
   std::vector<std::uint32_t> FirstStarts;  // the number of each apt.dat's first start
   TKeyIndex Airports;                      // numbers of Starts by ident and by ICAO code
   std::unordered_map<std::uint32_t, TAirportLines::TAirport> Parsed;
+  std::map<std::string, std::vector<TAirwaySegment>> Segments;  // by the name upper-cased
 };
 
 bool HasFile(const std::string& folder, const char* name) { return FileExists(folder + name); }
@@ -709,7 +834,8 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
         " holds no X-Plane navigation data (earth_fix.dat, earth_nav.dat, apt.dat)");
   }
   if (!source->Root.empty()) source->AptPaths = InstallationAirports(root, source->Skips);
-  source->Navaids.Navaids = true;
+  source->Navaids.Holds = TPointFile::Navaids;
+  source->Airways.Holds = TPointFile::Airways;
   std::string cycle;
   try {
     if (HasFile(data, "earth_fix.dat"))
@@ -718,6 +844,8 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder) {
       const std::string navCycle = source->Navaids.Open(data + "earth_nav.dat", "earth_nav.dat");
       if (cycle.empty()) cycle = navCycle;
     }
+    if (HasFile(data, "earth_awy.dat"))
+      source->Airways.Open(data + "earth_awy.dat", "earth_awy.dat");
   } catch (const EFileError& e) {
     throw ENavDataError(e.what());
   }

@@ -1,5 +1,5 @@
-// X-Plane 11 and 12 navigation data (earth_fix.dat, earth_nav.dat, apt.dat) as a source of
-// positions, and the readers of its lines.
+// X-Plane 11 and 12 navigation data (earth_fix.dat, earth_nav.dat, earth_awy.dat, apt.dat) as a
+// source of positions and airways, and the readers of its lines.
 #pragma once
 
 #include <functional>
@@ -17,20 +17,32 @@ namespace skarvel {
 bool IsXPlaneFolder(const std::string& folder);
 
 // The source for such a folder: intersections from earth_fix.dat, VORs and NDBs from
-// earth_nav.dat, in "Custom Data" when it holds those and earth_awy.dat, else in
-// "Resources/default data" (or the folder itself); airports from apt.dat: in an installation the
-// scenery packs' in scenery_packs.ini's order, then the global airports of X-Plane 12 and 11 and
-// 11's default apt.dat, the first of an ident taken. Each file is read once, when its kind is
-// first asked for, and indexed by ident (apt.dat by where each airport starts; its lines are read
-// again when it is asked for); versions (X-Plane 11 or 12) and the cycle are checked on opening.
-// Throws ENavDataError naming the folder or file and the reason when it cannot be used.
+// earth_nav.dat, airways from earth_awy.dat (HasAirways: when it is there), in "Custom Data" when
+// it holds those three, else in "Resources/default data" (or the folder itself); airports from
+// apt.dat: in an installation the scenery packs' in scenery_packs.ini's order, then the global
+// airports of X-Plane 12 and 11 and 11's default apt.dat, the first of an ident taken. Each file
+// is read once, when its kind is first asked for, and indexed by ident (earth_awy.dat by each
+// airway name of its rows, apt.dat by where each airport starts; their lines are read again when
+// asked for); versions (X-Plane 11 or 12) and the cycle are checked on opening. Throws
+// ENavDataError naming the folder or file and the reason when it cannot be used. Candidates carry
+// their kind.
 //
-// Only regular files are read. A file that cannot be read (or is too large: earth_fix.dat and
-// earth_nav.dat 1 GB or 4,000,000 points, an apt.dat 2 GB, all apt.dat files 4,000,000 airports)
-// fails every look-up that needs it, with its reason, for the source's life. In an installation,
-// a scenery_packs.ini or an apt.dat that cannot be read is skipped instead and named by
-// Skipped(). A line of earth_fix.dat or earth_nav.dat beyond 4096 bytes holds no point; more than
-// kMostCandidates points of one ident fail that ident's look-up.
+// An airway's segments are its rows in the file's order, each once (a segment of both levels is
+// listed twice), with each end the point of its ident, region and type (11 fix, 2 NDB, 3 VOR) in
+// earth_fix.dat or earth_nav.dat, terminal or not; of several such, the one nearest to the other
+// end: the end with fewer (the first on a tie) takes its first in file order, the other the one
+// nearest to that. A segment with an end found in neither file is left out: X-Plane's data holds
+// every point of its airways, and a point without position cannot be flown. A row of other types,
+// of a direction other than N, F or B, or not of 11 fields holds none. Each name's answer is kept
+// for the source's life.
+//
+// Only regular files are read. A file that cannot be read (or is too large: earth_fix.dat,
+// earth_nav.dat and earth_awy.dat 1 GB or 4,000,000 points or segments, an apt.dat 2 GB, all
+// apt.dat files 4,000,000 airports) fails every look-up that needs it, with its reason, for the
+// source's life. In an installation, a scenery_packs.ini or an apt.dat that cannot be read is
+// skipped instead and named by Skipped(). A line of earth_fix.dat, earth_nav.dat or earth_awy.dat
+// beyond 4096 bytes holds nothing; more than kMostCandidates points of one ident fail that
+// ident's look-up, more than kMostSegments rows of one airway name that airway's.
 std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder);
 
 // The readers of single lines below take any bytes; a line they do not understand holds no

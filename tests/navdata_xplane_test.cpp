@@ -654,5 +654,180 @@ TEST(XPlaneData, AnIdentOfTooManyPointsFailsItsLookUp) {
   }
 }
 
+// "ident region kind lat lon" of an airway's end; the kind as a letter.
+std::string EndText(const TNavCandidate& c) {
+  const char* kind = c.Kind == TNavKind::Vor       ? "V"
+                     : c.Kind == TNavKind::Ndb     ? "N"
+                     : c.Kind == TNavKind::Airport ? "A"
+                                                   : "I";
+  return c.Ident + " " + c.Region + " " + kind + " " + c.LatitudeText + " " + c.LongitudeText;
+}
+
+// An airway's segments, "FROM DIRECTION TO" each, or the message of the look-up's failure.
+Lines Airway(TNavSource& source, const char* name) {
+  Lines lines;
+  try {
+    for (const TAirwaySegment& s : source.AirwaySegments(name))
+      lines.push_back(EndText(s.From) + " " + s.Direction + " " + EndText(s.To));
+  } catch (const ENavDataError& e) {
+    return {e.what()};
+  }
+  return lines;
+}
+
+const std::string kAirwayFixes =
+    "I\n1100 Version - data cycle 2410\n"
+    "10.0 100.0 TOBAK ENRT ED\n"  // TOBAK of region ED far from its airway, first in the file
+    "50.0 8.0 TOBAK ENRT ED\n"
+    "50.2 8.2 TOBAK ENRT EF\n"  // near, but of another region
+    "50.5 9.0 SPESA ENRT ED\n"
+    "51.0 10.0 AMEDI ENRT ED\n"
+    "52.5 12.5 MEDAN EDDB ED\n"  // a terminal fix
+    "-30.0 150.0 FARAA ENRT YM\n"
+    "-30.5 150.5 FARBB ENRT YM\n"
+    "1.0 1.0 DUPAA ENRT ZZ\n3.5 3.5 DUPAA ENRT ZZ\n8.0 8.0 DUPAA ENRT ZZ\n"
+    "4.0 4.0 DUPBB ENRT ZZ\n0.0 0.0 DUPBB ENRT ZZ\n"
+    "99\n";
+const std::string kAirwayNavaids =
+    "I\n1100 Version - data cycle 2410\n"
+    "3 51.5 11.0 500 11400 130 1.000 BOMBI ENRT ED BOMBI VOR/DME\n"
+    "3 52.0 12.0 0 11500 130 1.000 NB ENRT ED NB VOR\n"  // an NDB's ident and place
+    "2 52.0 12.0 0 409 25 0.000 NB ENRT ED NOBBI NDB\n"
+    "99\n";
+
+// The rows of earth_awy.dat as the source reads them, letter case of the name disregarded.
+TEST(XPlaneAirways, SegmentsInTheFileOrderWithTheirEndsPlaced) {
+  TTempFolder folder;
+  WriteBytes(folder / "earth_fix.dat", kAirwayFixes);
+  WriteBytes(folder / "earth_nav.dat", kAirwayNavaids);
+  WriteBytes(folder / "earth_awy.dat",
+             "I\n1100 Version - data cycle 2410\n"
+             "TOBAK ED 11 SPESA ED 11 N 1 50 180 UL607\n"
+             "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607\r\n"  // the same segment, high
+             "SPESA ED 11 AMEDI ED 11 F 2 180 460 UZ650-UL607\n"
+             "AMEDI ED 11 BOMBI ED 3 B 2 180 460 UL607\n"
+             "BOMBI ED 3 NB ED 2 N 1 50 180 UL607\n"
+             "NB ED 2 MEDAN ED 11 N 1 50 180 UL607\n"
+             "AMEDI ED 11 GHOST ED 11 N 2 180 460 UL607\n"  // an end in neither file
+             "AMEDI ED 11 BOMBI ED 2 N 2 180 460 UL607\n"   // BOMBI is no NDB
+             "FARAA YM 11 FARBB YM 11 N 2 180 460 UL607\n"  // a chain of the name far away
+             "TOBAK ED 11 SPESA ED 11 X 2 180 460 UL607\n"  // rows not read as segments
+             "TOBAK ED 12 SPESA ED 11 N 2 180 460 UL607\n"
+             "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607 UL608\n"
+             "TOBAK ED 11 SPESA ED 11 N 2 180 460\n"
+             "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607" +
+                 std::string(4096, ' ') +
+                 "\n"
+                 "DUPAA ZZ 11 DUPBB ZZ 11 N 2 180 460 D1\n"
+                 "TOBAK ED 11 SPESA ED 11 N 2 180 460 LONGNAME1-LONGNAME2-\n"
+                 "SPESA ED 11 AMEDI ED 11 N 2 180 460 LONGNAME3\n"
+                 "99\n"
+                 "SPESA ED 11 AMEDI ED 11 N 2 180 460 UL607\n");
+  const auto source = OpenXPlaneData(folder.Path.string());
+  EXPECT_TRUE(source->HasAirways());
+  const Lines ul607 = {
+      "TOBAK ED I 50.0 8.0 N SPESA ED I 50.5 9.0",
+      "SPESA ED I 50.5 9.0 F AMEDI ED I 51.0 10.0",
+      "AMEDI ED I 51.0 10.0 B BOMBI ED V 51.5 11.0",
+      "BOMBI ED V 51.5 11.0 N NB ED N 52.0 12.0",
+      "NB ED N 52.0 12.0 N MEDAN ED I 52.5 12.5",
+      "FARAA YM I -30.0 150.0 N FARBB YM I -30.5 150.5",
+  };
+  EXPECT_EQ(Airway(*source, "UL607"), ul607);
+  EXPECT_EQ(Airway(*source, "ul607"), ul607);
+  EXPECT_EQ(Airway(*source, "UZ650"), Lines{"SPESA ED I 50.5 9.0 F AMEDI ED I 51.0 10.0"});
+  // Names beyond eight letters share their index key: each is told apart by its whole name.
+  EXPECT_EQ(Airway(*source, "longname2"), Lines{"TOBAK ED I 50.0 8.0 N SPESA ED I 50.5 9.0"});
+  EXPECT_EQ(Airway(*source, "LONGNAME"), Lines{});
+  // DUPBB has fewer points: its first, and the DUPAA nearest to that.
+  EXPECT_EQ(Airway(*source, "D1"), Lines{"DUPAA ZZ I 3.5 3.5 N DUPBB ZZ I 4.0 4.0"});
+  for (const char* none : {"UL608", "UL999", "UZ650-UL607", "", "UL60"})
+    EXPECT_EQ(Airway(*source, none), Lines{}) << none;
+  // An answer is kept: the file is not read for it again.
+  WriteBytes(folder / "earth_awy.dat", "I\n1100 Version\n99\n");
+  EXPECT_EQ(Airway(*source, "UL607"), ul607);
+  // Every look-up gives its kind.
+  const std::pair<const char*, TNavKind> kinds[] = {
+      {"TOBAK", TNavKind::Intersection}, {"NB", TNavKind::Vor}, {"NB", TNavKind::Ndb}};
+  for (const auto& [ident, kind] : kinds) {
+    for (const TNavCandidate& c : source->Candidates(ident, kind)) EXPECT_EQ(c.Kind, kind);
+  }
+  TInstallation xplane({});
+  const auto installed = OpenXPlaneData(xplane.Root);
+  EXPECT_EQ(installed->Candidates("KAAA", TNavKind::Airport).at(0).Kind, TNavKind::Airport);
+  // No earth_awy.dat: no airways.
+  EXPECT_FALSE(installed->HasAirways());
+  EXPECT_EQ(Airway(*installed, "UL607"), Lines{});
+}
+
+// earth_awy.dat is checked on opening as the other files are; one that cannot be read fails
+// every airway look-up with its reason, and the points are still found.
+TEST(XPlaneAirways, AFileThatCannotBeReadFailsEveryAirwayLookUp) {
+  TTempFolder folder;
+  const std::string root = folder.Path.string();
+  WriteBytes(folder / "earth_fix.dat", kAirwayFixes);
+  WriteBytes(folder / "earth_awy.dat", "I\n1000 Version\n");
+  auto opening = [&] {
+    try {
+      OpenXPlaneData(root);
+    } catch (const ENavDataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("opened");
+  };
+  EXPECT_EQ(opening(), root + "/earth_awy.dat: version 1000 is not one of X-Plane 11 or 12");
+  WriteBytes(folder / "earth_awy.dat", "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607\n");
+  EXPECT_EQ(opening(), root + "/earth_awy.dat is not X-Plane's earth_awy.dat");
+
+  // Too large, or a row of more names than any index may hold: read before the limit, UL607
+  // is not answered from it.
+  const std::string row = "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607\n";
+  std::string names = "SPESA ED 11 AMEDI ED 11 N 2 180 460 A";
+  while (names.size() < 4000) names += "-A";
+  std::string many = "I\n1100 Version\n" + row;
+  for (int i = 0; i < 4'000'000 / 1980 + 1; ++i) many += names + "\n";
+  const struct {
+    const char* made;
+    std::string why;
+  } cases[] = {{"sparse", " is too large to be navigation data"},
+               {"many", " is too large to be navigation data (over 4000000 segments)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    if (c.why.size() < 40) {
+      WriteBytes(folder / "earth_awy.dat", "I\n1100 Version\n" + row);
+      fs::resize_file(folder / "earth_awy.dat", 1'100'000'000);
+    } else {
+      WriteBytes(folder / "earth_awy.dat", many);
+    }
+    const auto source = OpenXPlaneData(root);
+    EXPECT_TRUE(source->HasAirways());
+    const std::string failed = root + "/earth_awy.dat" + c.why;
+    EXPECT_EQ(Airway(*source, "UL607"), Lines{failed});
+    EXPECT_EQ(Found(*source, "SPESA", TNavKind::Intersection).size(), 1u);
+    EXPECT_EQ(Airway(*source, "UL607"), Lines{failed});
+    EXPECT_EQ(Airway(*source, "A"), Lines{failed});
+  }
+}
+
+// More than 20,000 rows of one name fail that airway's look-up (before its ends are looked
+// for); the file's other airways are still given.
+TEST(XPlaneAirways, AnAirwayOfTooManySegmentsFailsItsLookUp) {
+  for (const int count : {20000, 20001}) {
+    SCOPED_TRACE(count);
+    TTempFolder folder;
+    std::string rows = "I\n1100 Version\n";
+    for (int i = 0; i < count; ++i) rows += "TOBAK ED 11 SPESA ED 11 N 2 180 460 H1-h1\n";
+    WriteBytes(folder / "earth_fix.dat", kAirwayFixes);
+    WriteBytes(folder / "earth_awy.dat", rows + "SPESA ED 11 AMEDI ED 11 N 2 180 460 UL607\n");
+    const std::string root = folder.Path.string();
+    const auto source = OpenXPlaneData(root);
+    const Lines one = {"TOBAK ED I 50.0 8.0 N SPESA ED I 50.5 9.0"};
+    const Lines many = {root +
+                        "/earth_awy.dat cannot be read: more than 20000 segments of airway h1"};
+    EXPECT_EQ(Airway(*source, "h1"), count > 20000 ? many : one);
+    EXPECT_EQ(Airway(*source, "UL607"), Lines{"SPESA ED I 50.5 9.0 N AMEDI ED I 51.0 10.0"});
+  }
+}
+
 }  // namespace
 }  // namespace skarvel
