@@ -107,7 +107,15 @@ void CheckAirways(std::string_view input) {
 
 }  // namespace
 
+// Built twice: once for the line readers, once (SKARVEL_FUZZ_AIRWAYS 1) for the airways, whose
+// source opened for each input would leave the line readers a hundredth of the runs.
+constexpr bool kAirways = SKARVEL_FUZZ_AIRWAYS;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (kAirways) {
+    CheckAirways(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+  }
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   TAirportLines airports([](TAirportLines::TAirport& a) {
     if (!std::isfinite(a.Latitude) || !std::isfinite(a.Longitude) || std::fabs(a.Latitude) > 90 ||
@@ -134,6 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     airports.Line(line);
   }
   airports.Finish();
-  CheckAirways(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
