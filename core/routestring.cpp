@@ -393,17 +393,22 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
   const auto firstPosition = std::find_if(items.begin(), items.end(), [](const TItem& item) {
     return !item.Position.Ident.empty();
   });
-  const auto placeAirport = [&](std::size_t index) {
-    try {
-      route.Place(index);
-    } catch (const ENavDataError& e) {
-      throw ENavDataError(std::string(e.what()) +
-                          "; a route string starts and ends with its airports");
+  // A string copied without its airports starts with a point: said as such, not as a point
+  // missing from the data.
+  const auto checkAirport = [&](const std::string& ident) {
+    std::string names;
+    for (const auto& source : data.Sources()) {
+      if (!source->Candidates(ident, TNavKind::Airport).empty()) return;
+      names += (names.empty() ? "" : ", ") + source->Name();
     }
+    throw ENavDataError(Shown(ident) + " is no airport in " + names +
+                        ": a route string starts and ends with its airports");
   };
+  checkAirport(items.front().Text);
+  checkAirport(items.back().Text);
   route.Add(items.front().Text, true);
   if (firstPosition != items.end()) route.AddPosition(*firstPosition);
-  placeAirport(0);
+  route.Place(0);
   route.Route.resize(1);
   route.Points.resize(1);
   for (std::size_t i = 1; i + 1 < items.size(); ++i) {
@@ -456,7 +461,7 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
     }
   }
   route.Add(items.back().Text, true);
-  placeAirport(route.Route.size() - 1);
+  route.Place(route.Route.size() - 1);
 
   for (std::size_t i = 0; i < route.Points.size(); ++i) {
     const TRoutePoint& point = route.Route[i];

@@ -157,8 +157,11 @@ TEST(RouteString, Failures) {
       {"", "a route string starts and ends with its airports: this one has no token"},
       {"EDDF", "a route string starts and ends with its airports: this one has only EDDF"},
       {"TOBAK UL607 SPESA",
-       "point 1 TOBAK (airport) is in none of: fake data (cycle 2413); a route string starts "
-       "and ends with its airports"},
+       "TOBAK is no airport in fake data (cycle 2413): a route string starts and ends with its "
+       "airports"},
+      {"EDDF TOBAK 4930N01030E",
+       "4930N01030E is no airport in fake data (cycle 2413): a route string starts and ends "
+       "with its airports"},
       {"EDDF TOBAK XYZZY LOWW", "point 3 XYZZY (waypoint) is in none of: fake data (cycle 2413)"},
       {"EDDF AMEDI UZ650 SPESA LOWW",
        "airway UZ650 is one-way: it cannot be flown from RODAX to SPESA"},
