@@ -39,5 +39,17 @@ TEST(FileNameParts, SplitAtSlashOnly) {
   EXPECT_EQ(ExtractFilePath("/ROUTE.pln"), "/");
 }
 
+// Route names from company-route files name files on every system alike.
+TEST(IsSafeFileName, Table) {
+  for (const char* name : {"EDDFLOWW1", "EDDF-LOWW 2", "a.b", "Conakry", "COM0", "LPT", "é"})
+    EXPECT_TRUE(IsSafeFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", "c:x", "a*", "a?", "a|b", "a\"",
+                           "<a>", "x.", "x ", "a\tb", "CON", "nul.txt", "com1", "LPT9.rte",
+                           "\x1b[31m"})
+    EXPECT_FALSE(IsSafeFileName(name)) << name;
+  EXPECT_TRUE(IsSafeFileName(std::string(200, 'A')));
+  EXPECT_FALSE(IsSafeFileName(std::string(201, 'A')));
+}
+
 }  // namespace
 }  // namespace skarvel
