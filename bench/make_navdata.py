@@ -141,7 +141,7 @@ class Airways:
             path = self.walk(path, heading, rng.randint(10, 60), taken)
             if len(path) < 11:
                 continue
-            for one_way, rows in shared:
+            for _, rows in shared:
                 rows[0][4].append(name)  # the rows of a segment share their names
             segments = list(shared)
             one_way = rng.random() < 0.12
@@ -203,7 +203,8 @@ class Airways:
             if rng.random() < 0.3:
                 tokens.append("N%04dF%03d" % (rng.randint(380, 490), rng.randint(28, 41) * 10))
             if rng.random() < 0.3:
-                tokens.append("%s%d%s" % (p[0], rng.randint(1, 9), rng.choice(string.ascii_uppercase)))
+                tokens.append("%s%d%s" % (p[0], rng.randint(1, 9),
+                                          rng.choice(string.ascii_uppercase)))  # its SID
             tokens.append(p[0])
             count = 2
             while count + 3 <= target:  # room for a leg of 2 points and the destination
@@ -238,7 +239,8 @@ class Airways:
             if count + 1 < 20 or not destination:
                 continue
             if rng.random() < 0.3:
-                tokens.append("%s%d%s" % (p[0][:4], rng.randint(1, 9), rng.choice(string.ascii_uppercase)))
+                tokens.append("%s%d%s" % (p[0][:4], rng.randint(1, 9),
+                                          rng.choice(string.ascii_uppercase)))  # a STAR
             tokens.append(destination[0])
             if rng.random() < 0.3:
                 tokens[-1] += "/%02d%s" % (rng.randint(1, 36), rng.choice(("", "L", "C", "R")))
