@@ -1,7 +1,10 @@
 // Where plan points saved without position are placed; no reading of any source here.
 #include "core/navdata.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <tuple>
 #include <new>
 #include <utility>
 
@@ -120,8 +123,8 @@ const TNavCandidate* Nearest(const std::vector<TNavCandidate>& candidates,
   return best;
 }
 
-void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
-             const std::vector<std::unique_ptr<TNavSource>>& sources) {
+void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference, TNavData& data) {
+  const std::vector<std::unique_ptr<TNavSource>>& sources = data.Sources();
   const std::string ident = UpperCase(Trim(point.Ident));
   const bool airport = point.Kind == TNavKind::Airport && !point.AnyKind;
   // Airports are looked up by ident alone: their region is no part of how they are named.
@@ -132,9 +135,9 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   const auto nearbyElsewhere = [&](const TNavCandidate& c) {
     return !SameTextAscii(c.Region, region) && reference.To(c) <= kOtherRegionMiles;
   };
-  auto take = [&](const TNavCandidate& c, const TNavSource& source) {
+  auto take = [&](const TNavCandidate& c, const std::string& source) {
     point.Found = c;
-    point.FoundIn = source.Name();
+    point.FoundIn = source;
     point.Placed = true;
     point.Latitude = c.Latitude;
     point.Longitude = c.Longitude;
@@ -142,33 +145,28 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   // A point saved with its airway but without region is one of that airway's points: a
   // same-named fix nearer to the route may lie off it.
   if (!point.Airway.empty() && region.empty()) {
-    for (const auto& source : sources) {
-      if (!source->HasAirways()) continue;
-      std::vector<TNavCandidate> onAirway;
-      for (TAirwaySegment& segment : source->AirwaySegments(point.Airway))
-        for (TNavCandidate* end : {&segment.From, &segment.To})
-          if (SameTextAscii(end->Ident, ident) && (point.AnyKind || end->Kind == point.Kind) &&
-              ValidPosition(*end))
-            onAirway.push_back(std::move(*end));
-      if (const TNavCandidate* c = Nearest(onAirway, reference, [](const TNavCandidate&) {
-            return true;
-          }))
-        return take(*c, *source);
-    }
+    const TAirway& airway = data.Airway(point.Airway);
+    std::vector<TNavCandidate> onAirway;
+    for (const std::size_t i : airway.Named(ident))
+      if ((point.AnyKind || airway.Nodes[i].Kind == point.Kind) && ValidPosition(airway.Nodes[i]))
+        onAirway.push_back(airway.Nodes[i]);
+    if (const TNavCandidate* c =
+            Nearest(onAirway, reference, [](const TNavCandidate&) { return true; }))
+      return take(*c, airway.Source);
   }
   std::vector<std::vector<TNavCandidate>> answers;
   answers.reserve(sources.size());
   for (const auto& source : sources) {
     answers.push_back(AskSource(*source, point, ident));
     if (const TNavCandidate* c = Nearest(answers.back(), reference, inRegion))
-      return take(*c, *source);
+      return take(*c, source->Name());
   }
   // Sources sometimes disagree on a point's region: another region's point is taken only
   // close to where the route already is.
   if (!region.empty() && reference.Known) {
     for (std::size_t i = 0; i < sources.size(); ++i)
       if (const TNavCandidate* c = Nearest(answers[i], reference, nearbyElsewhere))
-        return take(*c, *sources[i]);
+        return take(*c, sources[i]->Name());
   }
   std::string names;
   for (const auto& source : sources) {
@@ -219,7 +217,7 @@ void ResolvePoint(std::vector<TRoutePoint>& points, std::size_t index, TNavData&
   if (sources.empty())
     throw ENavDataError(Describe(points[index], index) + " has no coordinates and " +
                         data.Missing());
-  Resolve(points[index], index, reference, sources);
+  Resolve(points[index], index, reference, data);
 }
 
 void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data) {
@@ -227,17 +225,95 @@ void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data) {
     if (!points[i].Placed && points[i].Wanted) ResolvePoint(points, i, data);
 }
 
-TAirwayFound FindAirway(TNavData& data, std::string_view name) {
-  TAirwayFound found;
-  for (const auto& source : data.Sources()) {
+const TAirway& TNavData::Airway(std::string_view name) {
+  std::string key = UpperCase(name);
+  const auto known = Airways.find(key);
+  if (known != Airways.end()) return known->second;
+  TAirway airway;
+  for (const auto& source : Sources()) {
     if (!source->HasAirways()) continue;
-    found.Segments = source->AirwaySegments(name);
-    if (!found.Segments.empty()) {
-      found.Source = source->Name();
-      break;
+    const std::vector<TAirwaySegment> segments = source->AirwaySegments(key);
+    if (segments.empty()) continue;
+    airway = TAirway(key, source->Name(), segments);
+    break;
+  }
+  return Airways[std::move(key)] = std::move(airway);
+}
+
+TAirway::TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments)
+    : Name(std::move(name)), Source(std::move(source)) {
+  std::map<std::tuple<long long, int, std::string, double, double>, std::size_t> index;
+  const auto node = [&](const TNavCandidate& c, long long fragment) {
+    std::string ident = UpperCase(c.Ident);
+    const auto [at, added] = index.emplace(
+        std::make_tuple(fragment, static_cast<int>(c.Kind), ident, c.Latitude, c.Longitude),
+        Nodes.size());
+    if (added) {
+      Nodes.push_back(c);
+      Links.emplace_back();
+      ByIdent[std::move(ident)].push_back(at->second);
+    }
+    return at->second;
+  };
+  for (const TAirwaySegment& segment : segments) {
+    const std::size_t from = node(segment.From, segment.Fragment);
+    const std::size_t to = node(segment.To, segment.Fragment);
+    Links[from].push_back({to, segment.Direction != 'B'});
+    Links[to].push_back({from, segment.Direction != 'F'});
+  }
+}
+
+const std::vector<std::size_t>& TAirway::Named(std::string_view ident) const {
+  static const std::vector<std::size_t> kNoNodes;
+  const auto found = ByIdent.find(UpperCase(ident));
+  return found == ByIdent.end() ? kNoNodes : found->second;
+}
+
+std::size_t TAirway::Same(const TNavCandidate& point) const {
+  constexpr double kSamePointMiles = 1;
+  std::size_t best = kNone;
+  double bestMiles = kSamePointMiles;
+  for (const std::size_t i : Named(point.Ident)) {
+    const double miles =
+        DistanceMiles(point.Latitude, point.Longitude, Nodes[i].Latitude, Nodes[i].Longitude);
+    if (miles <= bestMiles) {
+      best = i;
+      bestMiles = miles;
     }
   }
-  return found;
+  return best;
+}
+
+std::vector<std::size_t> TAirway::Follow(std::size_t start,
+                                         const std::function<bool(std::size_t)>& arrives) const {
+  std::vector<std::size_t> before(Nodes.size(), kNone);
+  std::vector<bool> allowed(Nodes.size(), true);  // may the step into the point be flown
+  std::deque<std::size_t> queue{start};
+  before[start] = start;
+  while (!queue.empty()) {
+    const std::size_t at = queue.front();
+    queue.pop_front();
+    if (at != start && arrives(at)) {
+      std::vector<std::size_t> path;
+      for (std::size_t i = at; i != start; i = before[i]) path.push_back(i);
+      std::reverse(path.begin(), path.end());
+      std::size_t from = start;
+      for (const std::size_t to : path) {
+        if (!allowed[to])
+          throw EPlanError("airway " + Shown(Name) + " is one-way: it cannot be flown from " +
+                           Shown(Nodes[from].Ident) + " to " + Shown(Nodes[to].Ident));
+        from = to;
+      }
+      return path;
+    }
+    for (const TLink& link : Links[at])
+      if (before[link.To] == kNone) {
+        before[link.To] = at;
+        allowed[link.To] = link.Allowed;
+        queue.push_back(link.To);
+      }
+  }
+  return {};
 }
 
 void ExplainRoute(const std::vector<TRoutePoint>& route, const std::vector<TWayPoint>& points,

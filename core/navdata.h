@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,39 @@ constexpr std::size_t kMostSegments = 20000;
 // source then fails with its reason.
 constexpr std::size_t kMostCandidates = 10000;
 
+// The segments of one airway name as chains: its points and the ways between them. Points are one
+// node when ident, kind and position are the same (and, where the source numbers its chains, the
+// chain), so that separate chains of one name stay apart.
+class TAirway {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  TAirway() = default;
+  TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments);
+
+  std::string Name;
+  std::string Source;  // the Name() of the source it comes from
+  std::vector<TNavCandidate> Nodes;
+
+  // The points of the airway of that ident (letter case disregarded).
+  const std::vector<std::size_t>& Named(std::string_view ident) const;
+  // The point of the airway that is point: the nearest of its ident within a mile (the data may
+  // give a fix and the VOR at its spot, each on one of two airways); kNone when there is none.
+  std::size_t Same(const TNavCandidate& point) const;
+  // The points from start (left out) to the first point that arrives(i) is true for, fewest
+  // first, along the chain that holds start; empty when none of that chain is. Throws
+  // EPlanError when the way runs against a one-way segment, naming the airway and the points.
+  std::vector<std::size_t> Follow(std::size_t start,
+                                  const std::function<bool(std::size_t)>& arrives) const;
+
+ private:
+  struct TLink {
+    std::size_t To;
+    bool Allowed;  // from the point the link is kept at to To
+  };
+  std::vector<std::vector<TLink>> Links;
+  std::map<std::string, std::vector<std::size_t>> ByIdent;  // by the ident upper-cased
+};
+
 // The sources of one batch, in the order they are tried, opened the first time a plan needs
 // one: a batch of plans that carry every position never touches them.
 class TNavData {
@@ -91,12 +125,17 @@ class TNavData {
   // check what was chosen.
   std::function<void(const std::string& line)> Explain;
 
+  // The airway named name (letter case disregarded) of the first source that has it, built once
+  // for the batch; without nodes when no source has it. Throws as the sources do.
+  const TAirway& Airway(std::string_view name);
+
  private:
   TOpen Open;
   bool Done = false;
   std::string Failure;  // why the opening failed
   std::string MissingText;
   std::vector<std::unique_ptr<TNavSource>> List;
+  std::map<std::string, TAirway> Airways;  // by name upper-cased
 };
 
 // One point of a plan's route as the resolution sees it, in route order (the departure first,
@@ -134,14 +173,6 @@ void ResolveRoute(std::vector<TRoutePoint>& points, TNavData& data);
 // Places the one point points[index] by that rule, with the previous point placed (or, for the
 // first, the next one given). Throws as ResolveRoute does.
 void ResolvePoint(std::vector<TRoutePoint>& points, std::size_t index, TNavData& data);
-
-// The segments of the airway named name in the first source that has any, and that source's
-// Name(); no segments when no source has that airway.
-struct TAirwayFound {
-  std::vector<TAirwaySegment> Segments;
-  std::string Source;
-};
-TAirwayFound FindAirway(TNavData& data, std::string_view name);
 
 // Gives data.Explain, when set, a line for each point of points that a source placed, with
 // points[i] as written to the route file: "point 3 TOBAK (intersection, ED) N50.033 E008.383

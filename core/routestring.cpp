@@ -5,11 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <limits>
-#include <map>
-#include <memory>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -143,112 +138,13 @@ const char* KindLetter(TNavKind kind) {
   return kLetters[static_cast<int>(kind)];
 }
 
-// Points of two airways closer than this and of one ident are one point: the data may give a
-// fix and the VOR at its spot, each on one of them.
-constexpr double kSamePointMiles = 1;
-
-// One airway name's segments as chains: its points and the ways between them.
-class TAirway {
- public:
-  TAirway(std::string name, TAirwayFound found) : Name(std::move(name)), Source(found.Source) {
-    std::map<std::tuple<long long, int, std::string, double, double>, std::size_t> index;
-    const auto node = [&](const TNavCandidate& c, long long fragment) {
-      const auto key = std::make_tuple(fragment, static_cast<int>(c.Kind), UpperCase(c.Ident),
-                                       c.Latitude, c.Longitude);
-      const auto [at, added] = index.emplace(key, Nodes.size());
-      if (added) {
-        Nodes.push_back(c);
-        Links.emplace_back();
-        ByIdent[UpperCase(c.Ident)].push_back(at->second);
-      }
-      return at->second;
-    };
-    for (const TAirwaySegment& segment : found.Segments) {
-      const std::size_t from = node(segment.From, segment.Fragment);
-      const std::size_t to = node(segment.To, segment.Fragment);
-      Links[from].push_back({to, segment.Direction != 'B'});
-      Links[to].push_back({from, segment.Direction != 'F'});
-    }
-  }
-
-  const std::string Name, Source;
-  std::vector<TNavCandidate> Nodes;
-
-  // The points of the airway of that ident.
-  const std::vector<std::size_t>& Named(const std::string& ident) const {
-    static const std::vector<std::size_t> kNone;
-    const auto found = ByIdent.find(ident);
-    return found == ByIdent.end() ? kNone : found->second;
-  }
-
-  // The point of the airway that is point: the nearest of its ident within kSamePointMiles.
-  std::size_t Same(const TNavCandidate& point) const {
-    std::size_t best = kNone;
-    double bestMiles = kSamePointMiles;
-    for (const std::size_t i : Named(UpperCase(point.Ident))) {
-      const double miles =
-          DistanceMiles(point.Latitude, point.Longitude, Nodes[i].Latitude, Nodes[i].Longitude);
-      if (miles <= bestMiles) {
-        best = i;
-        bestMiles = miles;
-      }
-    }
-    return best;
-  }
-
-  // The points from start (left out) to the first point that arrives(i) is true for, fewest
-  // first, along the chain that holds start; empty when none of that chain is. Throws when the
-  // way runs against a one-way segment.
-  template <class TArrives>
-  std::vector<std::size_t> Follow(std::size_t start, TArrives arrives) const {
-    std::vector<std::size_t> before(Nodes.size(), kNone);
-    std::vector<bool> allowed(Nodes.size(), true);  // may the step into the point be flown
-    std::deque<std::size_t> queue{start};
-    before[start] = start;
-    while (!queue.empty()) {
-      const std::size_t at = queue.front();
-      queue.pop_front();
-      if (at != start && arrives(at)) {
-        std::vector<std::size_t> path;
-        for (std::size_t i = at; i != start; i = before[i]) path.push_back(i);
-        std::reverse(path.begin(), path.end());
-        std::size_t from = start;
-        for (const std::size_t to : path) {
-          if (!allowed[to])
-            throw EPlanError("airway " + Shown(Name) + " is one-way: it cannot be flown from " +
-                             Shown(Nodes[from].Ident) + " to " + Shown(Nodes[to].Ident));
-          from = to;
-        }
-        return path;
-      }
-      for (const TLink& link : Links[at])
-        if (before[link.To] == kNone) {
-          before[link.To] = at;
-          allowed[link.To] = link.Allowed;
-          queue.push_back(link.To);
-        }
-    }
-    return {};
-  }
-
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
- private:
-  struct TLink {
-    std::size_t To;
-    bool Allowed;  // from the point the link is kept at to To
-  };
-  std::vector<std::vector<TLink>> Links;
-  std::map<std::string, std::vector<std::size_t>> ByIdent;
-};
-
 // One token of the route in order: a point or an airway.
 struct TItem {
   std::string Text;
   bool IsAirway = false;
   TWayPoint Position;  // a position token's user point; its ident is empty for any other point
   TRoutePoint Placed;  // and where it is
-  std::unique_ptr<TAirway> Airway;
+  const TAirway* Airway = nullptr;  // the airway's, when it is one
 };
 
 class TRouteBuilder {
@@ -357,7 +253,7 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
       for (TNavKind kind :
            {TNavKind::Intersection, TNavKind::Vor, TNavKind::Ndb, TNavKind::Airport})
         if (!source->Candidates(token, kind).empty()) return true;
-    return !FindAirway(data, token).Segments.empty();
+    return !data.Airway(token).Nodes.empty();
   };
   // A SID after the departure, a STAR before the destination: route files carry no procedures.
   // Of SID.TRANS (or TRANS.STAR) the transition's point stays.
@@ -382,10 +278,9 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
     item.Text = tokens[i];
     const bool end = i == 0 || i + 1 == tokens.size();
     if (end || ReadPosition(item.Text, item.Position, item.Placed)) continue;
-    TAirwayFound found = FindAirway(data, item.Text);
-    if (found.Segments.empty()) continue;
-    item.IsAirway = true;
-    item.Airway = std::make_unique<TAirway>(item.Text, std::move(found));
+    const TAirway& airway = data.Airway(item.Text);
+    item.IsAirway = !airway.Nodes.empty();
+    if (item.IsAirway) item.Airway = &airway;
   }
 
   TRouteBuilder route(data);
