@@ -388,9 +388,9 @@ class TKeyIndex {
   std::vector<std::uint32_t> Heads;
 };
 
-// earth_fix.dat, earth_nav.dat or earth_awy.dat: its lines by ident (earth_awy.dat's by each
-// airway name), indexed in one pass the first time one is asked for; a line is read again, whole,
-// only when its ident is asked for.
+// earth_fix.dat or earth_nav.dat: its points' lines by ident, indexed in one pass the first time
+// one is asked for; a line is read again, whole, only when its ident is asked for. earth_awy.dat
+// is opened here too, and read whole by TAirwayTable.
 struct TPointFile {
   enum TLines { Fixes, Navaids, Airways };
   TLines Holds = Fixes;
@@ -457,32 +457,19 @@ struct TPointFile {
   void Load(char* buffer) {
     if (File->Size() > kLargestPointFile) TooLarge(Path);
     TKeyIndex index;
-    const auto add = [&](std::string_view ident, std::uint64_t at) {
-      if (index.Size() == kMostPoints)
-        TooLarge(Path, " (over " + std::to_string(kMostPoints) +
-                           (Holds == Airways ? " segments)" : " points)"));
-      index.Add(Key(ident), static_cast<std::uint32_t>(at));
-    };
     ForEachLine(
         *File, buffer,
         [&](std::string_view line, std::uint64_t at) {
           if (at == Begin || line.size() > kLongestLine) return true;
-          // Indexed by ident alone: "lat lon ident ...", "row lat lon ... ident ..."; by each
-          // name of "from region type to region type direction level base top names".
-          std::string_view f[12];
-          const std::size_t count = SplitFields(line, f,
-                                                Holds == Fixes     ? 3
-                                                : Holds == Navaids ? 8
-                                                                   : 12);
+          // Indexed by ident alone: "lat lon ident ..." or "row lat lon ... ident ...".
+          std::string_view f[8];
+          const std::size_t count = SplitFields(line, f, Holds == Navaids ? 8 : 3);
           if (count == 1 && f[0] == "99") return false;
-          if (Holds == Airways) {
-            for (std::string_view names = count == 11 ? f[10] : "", name; !names.empty();) {
-              CutToken(names, '-', name);
-              if (!name.empty()) add(name, at);
-            }
-          } else if (Holds == Navaids ? count == 8 && (f[0] == "2" || f[0] == "3" || f[0] == "13")
-                                      : count == 3) {
-            add(f[count - 1], at);
+          if (Holds == Navaids ? count == 8 && (f[0] == "2" || f[0] == "3" || f[0] == "13")
+                               : count == 3) {
+            if (index.Size() == kMostPoints)
+              TooLarge(Path, " (over " + std::to_string(kMostPoints) + " points)");
+            index.Add(Key(f[count - 1]), static_cast<std::uint32_t>(at));
           }
           return true;
         },
@@ -492,43 +479,149 @@ struct TPointFile {
   }
 };
 
-// The ends of a segment as a row of earth_awy.dat names them, copied out of the line (the look-ups
-// of the ends read through the same buffer), and its direction.
-struct TAirwayRow {
-  std::string Ident[2], Region[2];
-  TNavKind Kind[2];
-  char Direction;
-  bool operator<(const TAirwayRow& o) const {
-    return std::tie(Ident[0], Region[0], Kind[0], Ident[1], Region[1], Kind[1], Direction) <
-           std::tie(o.Ident[0], o.Region[0], o.Kind[0], o.Ident[1], o.Region[1], o.Kind[1],
-                    o.Direction);
+// earth_awy.dat read whole, the first time an airway is asked for: its rows by airway name, and
+// each end placed in one pass over earth_fix.dat and earth_nav.dat, so that a batch of routes
+// through thousands of airways reads each file once rather than a line per end.
+class TAirwayTable {
+ public:
+  // "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607-UZ650": ends of type 11 (fix), 2 (NDB) or 3
+  // (VOR), direction N, F or B, the names joined by '-'.
+  void Load(TPointFile& airways, TPointFile& fixes, TPointFile& navaids, char* buffer) {
+    if (airways.File->Size() > kLargestPointFile) TooLarge(airways.Path);
+    ForEachLine(
+        *airways.File, buffer,
+        [&](std::string_view line, std::uint64_t at) {
+          std::string_view f[12];
+          const std::size_t count = SplitFields(line, f, 12);
+          if (count == 1 && f[0] == "99") return false;
+          if (at == airways.Begin || line.size() > kLongestLine || count != 11 ||
+              f[6].size() != 1 || std::string_view("NFB").find(f[6][0]) == std::string_view::npos)
+            return true;
+          TRow row{End(f[0], f[1], f[2]), End(f[3], f[4], f[5]), f[6][0]};
+          if (row.From == kNoEnd || row.To == kNoEnd) return true;
+          const auto number = static_cast<std::uint32_t>(Rows.size());
+          Rows.push_back(row);
+          for (std::string_view names = f[10], name; !names.empty();) {
+            CutToken(names, '-', name);
+            if (name.empty()) continue;
+            if (++Entries > kMostPoints)
+              TooLarge(airways.Path, " (over " + std::to_string(kMostPoints) + " segments)");
+            std::vector<std::uint32_t>& rows = ByName[UpperCase(name)];
+            if (rows.empty() || rows.back() != number) rows.push_back(number);
+          }
+          return true;
+        },
+        airways.Begin);
+    Found.resize(Ends.size());
+    for (TPointFile* file : {&fixes, &navaids}) {
+      if (!file->File) continue;
+      std::string key;
+      ForEachLine(
+          *file->File, buffer,
+          [&](std::string_view line, std::uint64_t at) {
+            if (at == file->Begin || line.size() > kLongestLine) return true;
+            // Only the lines of an end are read whole: "lat lon ident airport region", "row lat
+            // lon elevation frequency range variation ident airport region ...".
+            const bool navaid = file->Holds == TPointFile::Navaids;
+            std::string_view f[10];
+            const std::size_t count = SplitFields(line, f, navaid ? 10 : 5);
+            if (count == 1 && f[0] == "99") return false;
+            if (count < (navaid ? 10u : 5u)) return true;
+            const TNavKind kind = !navaid ? TNavKind::Intersection
+                                  : f[0] == "2" ? TNavKind::Ndb
+                                                : TNavKind::Vor;
+            const auto end = Ends.find(KeyOf(key, f[navaid ? 7 : 2], f[navaid ? 9 : 4], kind));
+            TXPlanePoint p;
+            if (end != Ends.end() && (navaid ? ReadNavLine(line, p) : ReadFixLine(line, p)) &&
+                p.Kind == kind)
+              Found[end->second].push_back(Candidate(p));
+            return true;
+          },
+          file->Begin);
+    }
+    Ends.clear();
   }
-};
 
-// "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607-UZ650": a row of the airway name (one of the names
-// joined by '-'), its ends of type 11 (fix), 2 (NDB) or 3 (VOR), its direction N, F or B.
-bool ReadAirwayRow(std::string_view line, std::string_view name, TAirwayRow& row) {
-  std::string_view f[12];
-  if (SplitFields(line, f, 12) != 11 || f[6].size() != 1 ||
-      std::string_view("NFB").find(f[6][0]) == std::string_view::npos)
-    return false;
-  bool named = false;
-  for (std::string_view names = f[10], one; !names.empty() && !named;) {
-    CutToken(names, '-', one);
-    named = !one.empty() && SameTextAscii(one, name);
+  // The segments of the airway name, each once (a segment of both levels is listed twice), in
+  // the file's order; an end's point of several, the one nearest to the other end: the end with
+  // fewer (the first on a tie) takes its first in file order, the other the one nearest to that.
+  // A segment with an end found in neither file is left out.
+  std::vector<TAirwaySegment> Segments(std::string_view name, const std::string& path) const {
+    const auto rows = ByName.find(UpperCase(name));
+    if (rows == ByName.end()) return {};
+    if (rows->second.size() > kMostSegments)
+      throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostSegments) +
+                          " segments of airway " + Shown(name));
+    std::vector<TAirwaySegment> segments;
+    std::set<std::tuple<std::uint32_t, std::uint32_t, char>> seen;
+    for (const std::uint32_t number : rows->second) {
+      const TRow& row = Rows[number];
+      const std::vector<TNavCandidate>& from = Found[row.From];
+      const std::vector<TNavCandidate>& to = Found[row.To];
+      if (from.empty() || to.empty() || !seen.emplace(row.From, row.To, row.Direction).second)
+        continue;
+      const bool fromFirst = from.size() <= to.size();
+      const TNavCandidate& a = fromFirst ? from[0] : to[0];
+      const std::vector<TNavCandidate>& others = fromFirst ? to : from;
+      const auto nearer = [&](const TNavCandidate& x, const TNavCandidate& y) {
+        return DistanceMiles(x.Latitude, x.Longitude, a.Latitude, a.Longitude) <
+               DistanceMiles(y.Latitude, y.Longitude, a.Latitude, a.Longitude);
+      };
+      const TNavCandidate& b = *std::min_element(others.begin(), others.end(), nearer);
+      segments.push_back({fromFirst ? a : b, fromFirst ? b : a, row.Direction, 0});
+    }
+    return segments;
   }
-  for (int end = 0; end < 2 && named; ++end) {
-    const std::string_view type = f[3 * end + 2];
-    if (type != "11" && type != "2" && type != "3") return false;
-    row.Kind[end] = type == "11"  ? TNavKind::Intersection
-                    : type == "2" ? TNavKind::Ndb
-                                  : TNavKind::Vor;
-    row.Ident[end].assign(f[3 * end]);
-    row.Region[end].assign(f[3 * end + 1]);
+
+ private:
+  static constexpr std::uint32_t kNoEnd = static_cast<std::uint32_t>(-1);
+  struct TRow {
+    std::uint32_t From, To;  // numbers of the ends
+    char Direction;
+  };
+
+  // "IDENT REGION K": the key of an end, ident and region in capitals, kind by its letter.
+  static const std::string& KeyOf(std::string& key, std::string_view ident,
+                                  std::string_view region, TNavKind kind) {
+    key.assign(ident);
+    key += ' ';
+    key.append(region);
+    key += ' ';
+    key += static_cast<char>('0' + static_cast<int>(kind));
+    for (char& c : key) c = UpperAscii(c);
+    return key;
   }
-  row.Direction = f[6][0];
-  return named;
-}
+
+  // The number of an end of a row, kNoEnd for a type that is none of 11, 2 or 3.
+  std::uint32_t End(std::string_view ident, std::string_view region, std::string_view type) {
+    if (type != "11" && type != "2" && type != "3") return kNoEnd;
+    const TNavKind kind = type == "11"  ? TNavKind::Intersection
+                          : type == "2" ? TNavKind::Ndb
+                                        : TNavKind::Vor;
+    std::string key;
+    return Ends.emplace(KeyOf(key, ident, region, kind), static_cast<std::uint32_t>(Ends.size()))
+        .first->second;
+  }
+
+  static TNavCandidate Candidate(const TXPlanePoint& p) {
+    TNavCandidate c;
+    c.Ident.assign(p.Ident);
+    c.Region.assign(p.Region);
+    c.Airport.assign(p.Airport);
+    c.LatitudeText.assign(p.Latitude);
+    c.LongitudeText.assign(p.Longitude);
+    ReadDegrees(p.Latitude, true, c.Latitude);
+    ReadDegrees(p.Longitude, false, c.Longitude);
+    c.Kind = p.Kind;
+    return c;
+  }
+
+  std::vector<TRow> Rows;
+  std::size_t Entries = 0;  // rows by name, counted as the file gives them
+  std::unordered_map<std::string, std::vector<std::uint32_t>> ByName;  // rows by name, in capitals
+  std::unordered_map<std::string, std::uint32_t> Ends;  // numbers of the ends by KeyOf, while loading
+  std::vector<std::vector<TNavCandidate>> Found;        // the points of each end
+};
 
 // Whether an apt.dat line may open an airport (rows 1, 16, 17) or give its ICAO code (row
 // 1302): the first bytes tell, before the line is read as fields.
@@ -588,51 +681,15 @@ class TXPlaneSource : public TNavSource {
   bool HasAirways() override { return Airways.File != nullptr; }
 
   std::vector<TAirwaySegment> AirwaySegments(std::string_view name) override {
-    const std::string key = UpperCase(name);
-    const auto known = Segments.find(key);
-    if (known != Segments.end()) return known->second;
     if (!Airways.File) return {};
     if (!Buffer) Buffer.reset(new char[kBuffer]);
-    std::vector<TAirwayRow> rows;
     Remembered(Airways.Failure, [&] {
-      const std::vector<std::uint32_t> offsets = Airways.Lines(name, Buffer.get());
-      if (offsets.size() > kMostSegments)
-        throw ENavDataError(Airways.Path + " cannot be read: more than " +
-                            std::to_string(kMostSegments) + " segments of airway " + Shown(name));
-      // A segment of both levels is listed twice.
-      std::set<TAirwayRow> seen;
-      Airways.ReadLines(offsets, Buffer.get(), [&](std::string_view line) {
-        TAirwayRow row;
-        if (ReadAirwayRow(line, name, row) && seen.insert(row).second) rows.push_back(row);
-      });
+      if (AirwaysRead) return;
+      AirwayTable = TAirwayTable();  // afresh, should an earlier reading have run out of memory
+      AirwayTable.Load(Airways, Fixes, Navaids, Buffer.get());
+      AirwaysRead = true;
     });
-    std::vector<TAirwaySegment> segments;
-    for (const TAirwayRow& row : rows) {
-      std::vector<TNavCandidate> ends[2];
-      for (int end = 0; end < 2; ++end) {
-        ends[end] = Candidates(row.Ident[end], row.Kind[end]);
-        const auto other = [&](const TNavCandidate& c) {
-          return !SameTextAscii(c.Region, row.Region[end]);
-        };
-        ends[end].erase(std::remove_if(ends[end].begin(), ends[end].end(), other), ends[end].end());
-      }
-      if (ends[0].empty() || ends[1].empty()) continue;
-      // Of an end's several points, the one nearest to the other end: the end with fewer (the
-      // first on a tie) takes its first point, the other the one nearest to that.
-      const int first = ends[1].size() < ends[0].size() ? 1 : 0;
-      const TNavCandidate& a = ends[first][0];
-      const auto nearer = [&](const TNavCandidate& x, const TNavCandidate& y) {
-        return DistanceMiles(x.Latitude, x.Longitude, a.Latitude, a.Longitude) <
-               DistanceMiles(y.Latitude, y.Longitude, a.Latitude, a.Longitude);
-      };
-      const TNavCandidate& b =
-          *std::min_element(ends[1 - first].begin(), ends[1 - first].end(), nearer);
-      TAirwaySegment& segment = segments.emplace_back();
-      segment.From = first == 0 ? a : b;
-      segment.To = first == 0 ? b : a;
-      segment.Direction = row.Direction;
-    }
-    return Segments[key] = std::move(segments);
+    return AirwayTable.Segments(name, Airways.Path);
   }
 
  private:
@@ -751,7 +808,8 @@ class TXPlaneSource : public TNavSource {
   std::vector<std::uint32_t> FirstStarts;  // the number of each apt.dat's first start
   TKeyIndex Airports;                      // numbers of Starts by ident and by ICAO code
   std::unordered_map<std::uint32_t, TAirportLines::TAirport> Parsed;
-  std::map<std::string, std::vector<TAirwaySegment>> Segments;  // by the name upper-cased
+  bool AirwaysRead = false;
+  TAirwayTable AirwayTable;
 };
 
 bool HasFile(const std::string& folder, const char* name) { return FileExists(folder + name); }

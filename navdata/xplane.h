@@ -21,9 +21,10 @@ bool IsXPlaneFolder(const std::string& folder);
 // it holds those three, else in "Resources/default data" (or the folder itself); airports from
 // apt.dat: in an installation the scenery packs' in scenery_packs.ini's order, then the global
 // airports of X-Plane 12 and 11 and 11's default apt.dat, the first of an ident taken. Each file
-// is read once, when its kind is first asked for, and indexed by ident (earth_awy.dat by each
-// airway name of its rows, apt.dat by where each airport starts; their lines are read again when
-// asked for); versions (X-Plane 11 or 12) and the cycle are checked on opening. Throws
+// is read once, when its kind is first asked for, and indexed by ident (apt.dat by where each
+// airport starts; their lines are read again when asked for). earth_awy.dat is read whole the
+// first time an airway is asked for, its rows kept by airway name and the points of their ends
+// taken in one more pass over earth_fix.dat and earth_nav.dat; versions (X-Plane 11 or 12) and the cycle are checked on opening. Throws
 // ENavDataError naming the folder or file and the reason when it cannot be used. Candidates carry
 // their kind.
 //
@@ -33,8 +34,7 @@ bool IsXPlaneFolder(const std::string& folder);
 // end: the end with fewer (the first on a tie) takes its first in file order, the other the one
 // nearest to that. A segment with an end found in neither file is left out: X-Plane's data holds
 // every point of its airways, and a point without position cannot be flown. A row of other types,
-// of a direction other than N, F or B, or not of 11 fields holds none. Each name's answer is kept
-// for the source's life.
+// of a direction other than N, F or B, or not of 11 fields holds none.
 //
 // Only regular files are read. A file that cannot be read (or is too large: earth_fix.dat,
 // earth_nav.dat and earth_awy.dat 1 GB or 4,000,000 points or segments, an apt.dat 2 GB, all
