@@ -108,6 +108,20 @@ diff -r "$tmp/nav-linux" "$tmp/nav-found" || fail "routes placed from %APPDATA%'
 for route in tests/data/navplans/*.rte; do
   cmp "$route" "$tmp/nav-xplane/${route##*/}" || fail "${route##*/} placed from X-Plane differs"
 done
+# Route strings through airways, from X-Plane files: a --route and a company-route file give
+# the route file of the same route saved as a plan with its positions.
+mkdir "$tmp/routes-win"
+printf '<companyroutes><route name="EDDFLOWW1">EDDF/25C N0460F340 TOBAK2G TOBAK UL607 SPESA UZ650 AMEDI AMED1A LOWW/16</route></companyroutes>' \
+  >"$tmp/companyroutes.xml"
+"$wine" "$product/cli/skarvel-convert.exe" -o "$(winpath "$tmp/routes-win")" \
+  --navdata "$(winpath "$PWD/tests/data/routes")" --route "EDDF TOBAK UL607 UZ650 AMEDI LOWW" \
+  "$(winpath "$tmp/companyroutes.xml")" || fail "route strings failed"
+build/cli/skarvel-convert - <tests/data/routes/EDDF-LOWW.pln >"$tmp/EDDF-LOWW.rte" ||
+  fail "the native converter failed on EDDF-LOWW.pln"
+for route in EDDFLOWW EDDFLOWW1; do
+  cmp "$tmp/EDDF-LOWW.rte" "$tmp/routes-win/$route.rte" || fail "$route.rte differs from the plan's"
+done
+echo "40-windows: route strings through airways give the plan's route file"
 # The XML plans below are compared without any navigation data on either side.
 rm -rf "$lnmfolder"
 echo "40-windows: MSFS 2024 plans placed from %APPDATA%'s database and from X-Plane files"
@@ -171,7 +185,7 @@ printf '%s: route file exists (use -f to replace it)\n' 'sub\D.Pln' 'sub\c.pln' 
 cmdrun 'sub' >"$tmp/said.txt" && fail "a folder argument: existing route files were not reported"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "a folder argument from cmd.exe"
 printf '%s\n' '*.xyz: no file matches' 'x\*.pln: no file matches' \
-  'dir.pln: no flight plans (.pln, .lnmpln, .fms, .fpl) in this folder' >"$tmp/expected.txt"
+  'dir.pln: no flight plans (.pln, .lnmpln, .fms, .fpl, .txt, .xml) in this folder' >"$tmp/expected.txt"
 cmdrun '*.xyz x\*.pln dir.pln' >"$tmp/said.txt" && fail "patterns that match nothing passed"
 diff -u "$tmp/expected.txt" "$tmp/said.txt" || fail "patterns that match nothing"
 echo "40-windows: *.pln, quoted patterns and folders from cmd.exe"
@@ -242,7 +256,7 @@ compare_planners "$product"
 mkdir "$tmp/cli" "$tmp/cli/a" "$tmp/cli/b"
 cp samples/EDDM-LOWW.pln "$tmp/cli/a/X.pln"
 cp samples/EDDM-LOWW.pln "$tmp/cli/b/X.pln"
-printf 'text\r\n' >"$tmp/cli/notes.txt"
+printf 'text\r\n' >"$tmp/cli/notes.doc"
 check_cli() {
   local expected=$1 status=0
   shift
@@ -255,7 +269,7 @@ check_cli() {
 }
 check_cli 'nothere.txt: no such file' nothere.txt
 check_cli 'nul.pln: not a regular file' nul.pln  # a device, which reads as empty
-check_cli 'notes.txt: not a flight plan (.pln, .lnmpln, .fms, .fpl), skipped' notes.txt
+check_cli 'notes.doc: not a flight plan (.pln, .lnmpln, .fms, .fpl, .txt, .xml), skipped' notes.doc
 check_cli 'b\X.pln: X.rte was already written from a\X.pln in this batch' -f -o . 'a\X.pln' 'b\X.pln'
 # A UTF-16 text (NULs do not end it) beyond 256 MB: refused once that much is read.
 printf '\xFF\xFE' >"$tmp/cli/huge.pln"
