@@ -53,13 +53,18 @@ bool IsProcedureShape(std::string_view token) {
          (rest.size() == 1 || (rest.size() == 2 && AllLetters(rest.substr(1))));
 }
 
+// More tokens than any route has (a long one has a few hundred): a text of this many is read no
+// further, and fails.
+constexpr std::size_t kMostTokens = 10000;
+
 // The route's tokens in capitals, without what is not part of the lateral route: DCT, flight
-// rules, speed and level groups, and what follows a "/" (a runway, a point's speed group).
+// rules, speed and level groups, and what follows a "/" (a runway, a point's speed group). At
+// most kMostTokens + 1 of them.
 std::vector<std::string> RouteTokens(std::string_view text) {
   text = WithoutByteOrderMark(text);
   std::vector<std::string> tokens;
   std::size_t at = 0;
-  for (;;) {
+  while (tokens.size() <= kMostTokens) {
     while (at < text.size() && IsBlankOrControl(text[at])) ++at;
     if (at == text.size()) break;
     const std::size_t start = at;
@@ -240,6 +245,9 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
   if (text.find('\0') != std::string_view::npos)
     throw EPlanError("the route holds NUL bytes (UTF-16 text?): save it as ANSI or UTF-8 text");
   std::vector<std::string> tokens = RouteTokens(text);
+  if (tokens.size() > kMostTokens)
+    throw EPlanError("the route has more than " + std::to_string(kMostTokens) +
+                     " points and airways: no route is that long");
   if (tokens.size() < 2)
     throw EPlanError("a route string starts and ends with its airports: this one has " +
                      (tokens.empty() ? std::string("no token") : "only " + Shown(tokens[0])));

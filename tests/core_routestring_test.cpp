@@ -179,6 +179,11 @@ TEST(RouteString, Failures) {
        "point 2 9130N01030E (waypoint) is in none of: fake data (cycle 2413)"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Route(c.Text), std::string("error: ") + c.Error) << c.Text;
+  // A hostile text is read no further than a route can be long.
+  std::string endless = "EDDF";
+  for (int i = 0; i < 20000; ++i) endless += " TOBAK";
+  EXPECT_EQ(Route(endless + " LOWW"),
+            "error: the route has more than 10000 points and airways: no route is that long");
 }
 
 TEST(RouteString, WithoutAirwaysOrDataTheMessageSaysSo) {
