@@ -37,12 +37,15 @@ class TFuzzSource : public TNavSource {
     c.Longitude = static_cast<double>(hash / 1800 % 3600) / 10 - 180;
     return c;
   }
+  static bool IsIdent(std::string_view ident) {
+    if (ident.size() < 2 || ident.size() > 5) return false;
+    for (const char c : ident)
+      if (c < 'A' || c > 'Z') return false;
+    return true;
+  }
   std::string Name() const override { return "fuzz"; }
   std::vector<TNavCandidate> Candidates(std::string_view ident, TNavKind kind) override {
-    if (ident.size() < 2 || ident.size() > 5 || (kind == TNavKind::Airport) != (ident.size() == 4))
-      return {};
-    for (const char c : ident)
-      if (c < 'A' || c > 'Z') return {};
+    if (!IsIdent(ident) || (kind == TNavKind::Airport) != (ident.size() == 4)) return {};
     return {Point(ident, kind)};
   }
   bool HasAirways() override { return true; }
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f[n++] = line.substr(0, blank);
         line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
       }
-      if (n == 4 && !f[3].empty()) {
+      // The ends are points of the data, whose idents are letters as the source's others are.
+      if (n == 4 && !f[3].empty() && TFuzzSource::IsIdent(f[1]) && TFuzzSource::IsIdent(f[2])) {
         TAirwaySegment segment;
         segment.From = TFuzzSource::Point(f[1], TNavKind::Intersection);
         segment.To = TFuzzSource::Point(f[2], TNavKind::Intersection);
