@@ -388,6 +388,20 @@ class TKeyIndex {
   std::vector<std::uint32_t> Heads;
 };
 
+// A point read from earth_fix.dat or earth_nav.dat as a candidate, its decimal texts kept.
+TNavCandidate CandidateOf(const TXPlanePoint& p) {
+  TNavCandidate c;
+  c.Ident.assign(p.Ident);
+  c.Region.assign(p.Region);
+  c.Airport.assign(p.Airport);
+  c.LatitudeText.assign(p.Latitude);
+  c.LongitudeText.assign(p.Longitude);
+  ReadDegrees(p.Latitude, true, c.Latitude);
+  ReadDegrees(p.Longitude, false, c.Longitude);
+  c.Kind = p.Kind;
+  return c;
+}
+
 // earth_fix.dat or earth_nav.dat: its points' lines by ident, indexed in one pass the first time
 // one is asked for; a line is read again, whole, only when its ident is asked for. earth_awy.dat
 // is opened here too, and read whole by TAirwayTable.
@@ -413,43 +427,20 @@ struct TPointFile {
             char* buffer) {
     if (!File) return;
     Remembered(Failure, [&] {
-      const std::vector<std::uint32_t> offsets = Lines(ident, buffer);
+      if (!Read) Load(buffer);
+      const std::vector<std::uint32_t> offsets = Index.Find(Key(ident));
       if (offsets.size() > kMostCandidates) TooMany(Path, ident);
-      ReadLines(offsets, buffer, [&](std::string_view line) {
+      const auto take = [&](std::string_view line, std::uint64_t) {
         TXPlanePoint p;
-        if ((Holds == Navaids ? ReadNavLine(line, p) : ReadFixLine(line, p)) && p.Kind == kind &&
-            SameTextAscii(p.Ident, ident)) {
-          TNavCandidate& c = found.emplace_back();
-          c.Ident.assign(p.Ident);
-          c.Region.assign(p.Region);
-          c.Airport.assign(p.Airport);
-          c.LatitudeText.assign(p.Latitude);
-          c.LongitudeText.assign(p.Longitude);
-          ReadDegrees(p.Latitude, true, c.Latitude);
-          ReadDegrees(p.Longitude, false, c.Longitude);
-          c.Kind = p.Kind;
-        }
-      });
+        if (line.size() <= kLongestLine &&
+            (Holds == Navaids ? ReadNavLine(line, p) : ReadFixLine(line, p)) && p.Kind == kind &&
+            SameTextAscii(p.Ident, ident))
+          found.push_back(CandidateOf(p));
+        return false;
+      };
+      for (const std::uint32_t at : offsets)
+        ForEachLine(*File, buffer, take, at, at + kLongestLine + 1);
     });
-  }
-
-  // The offsets of the lines indexed under name's key, in the file's order, each once.
-  std::vector<std::uint32_t> Lines(std::string_view name, char* buffer) {
-    if (!Read) Load(buffer);
-    std::vector<std::uint32_t> offsets = Index.Find(Key(name));
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    return offsets;
-  }
-
-  // Each of those lines to take(line), but one longer than kLongestLine.
-  template <class TTake>
-  void ReadLines(const std::vector<std::uint32_t>& offsets, char* buffer, TTake&& take) {
-    const auto line = [&](std::string_view text, std::uint64_t) {
-      if (text.size() <= kLongestLine) take(text);
-      return false;
-    };
-    for (const std::uint32_t at : offsets)
-      ForEachLine(*File, buffer, line, at, at + kLongestLine + 1);
   }
 
  private:
@@ -534,7 +525,7 @@ class TAirwayTable {
             TXPlanePoint p;
             if (end != Ends.end() && (navaid ? ReadNavLine(line, p) : ReadFixLine(line, p)) &&
                 p.Kind == kind)
-              Found[end->second].push_back(Candidate(p));
+              Found[end->second].push_back(CandidateOf(p));
             return true;
           },
           file->Begin);
@@ -601,19 +592,6 @@ class TAirwayTable {
     std::string key;
     return Ends.emplace(KeyOf(key, ident, region, kind), static_cast<std::uint32_t>(Ends.size()))
         .first->second;
-  }
-
-  static TNavCandidate Candidate(const TXPlanePoint& p) {
-    TNavCandidate c;
-    c.Ident.assign(p.Ident);
-    c.Region.assign(p.Region);
-    c.Airport.assign(p.Airport);
-    c.LatitudeText.assign(p.Latitude);
-    c.LongitudeText.assign(p.Longitude);
-    ReadDegrees(p.Latitude, true, c.Latitude);
-    ReadDegrees(p.Longitude, false, c.Longitude);
-    c.Kind = p.Kind;
-    return c;
   }
 
   std::vector<TRow> Rows;
