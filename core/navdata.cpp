@@ -232,52 +232,93 @@ const TAirway& TNavData::Airway(std::string_view name) {
   TAirway airway;
   for (const auto& source : Sources()) {
     if (!source->HasAirways()) continue;
-    const std::vector<TAirwaySegment> segments = source->AirwaySegments(key);
+    std::vector<TAirwaySegment> segments = source->AirwaySegments(key);
     if (segments.empty()) continue;
-    airway = TAirway(key, source->Name(), segments);
+    airway = TAirway(key, source->Name(), std::move(segments));
     break;
   }
   return Airways[std::move(key)] = std::move(airway);
 }
 
-TAirway::TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments)
+TAirway::TAirway(std::string name, std::string source, std::vector<TAirwaySegment> segments)
     : Name(std::move(name)), Source(std::move(source)) {
-  std::map<std::tuple<long long, int, std::string, double, double>, std::size_t> index;
-  const auto node = [&](const TNavCandidate& c, long long fragment) {
-    std::string ident = UpperCase(c.Ident);
-    const auto [at, added] = index.emplace(
-        std::make_tuple(fragment, static_cast<int>(c.Kind), ident, c.Latitude, c.Longitude),
-        Nodes.size());
-    if (added) {
-      Nodes.push_back(c);
-      Links.emplace_back();
-      ByIdent[std::move(ident)].push_back(at->second);
-    }
-    return at->second;
+  // Ends (2s the From, 2s + 1 the To of segment s) are one point when fragment, kind, ident and
+  // position are; points are numbered as first met.
+  const std::size_t ends = 2 * segments.size();
+  const auto end = [&](std::size_t e) -> TNavCandidate& {
+    return e % 2 == 0 ? segments[e / 2].From : segments[e / 2].To;
   };
-  for (const TAirwaySegment& segment : segments) {
-    const std::size_t from = node(segment.From, segment.Fragment);
-    const std::size_t to = node(segment.To, segment.Fragment);
-    Links[from].push_back({to, segment.Direction != 'B'});
-    Links[to].push_back({from, segment.Direction != 'F'});
+  std::vector<std::string> idents(ends);
+  std::vector<std::size_t> order(ends);
+  for (std::size_t e = 0; e < ends; ++e) {
+    idents[e] = UpperCase(end(e).Ident);
+    order[e] = e;
+  }
+  const auto key = [&](std::size_t e) {
+    const TNavCandidate& c = end(e);
+    return std::tie(segments[e / 2].Fragment, c.Kind, idents[e], c.Latitude, c.Longitude);
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<std::size_t> first(ends);  // the first end of each end's point
+  for (std::size_t i = 0; i < ends; ++i)
+    first[order[i]] = i > 0 && key(order[i]) == key(order[i - 1]) ? first[order[i - 1]] : order[i];
+  std::vector<std::size_t> node(ends, kNone);
+  for (std::size_t e = 0; e < ends; ++e) {
+    if (node[first[e]] == kNone) {
+      node[first[e]] = Nodes.size();
+      ByIdent.emplace_back(std::move(idents[e]), Nodes.size());
+      Nodes.push_back(std::move(end(e)));
+    }
+    node[e] = node[first[e]];
+  }
+  std::sort(ByIdent.begin(), ByIdent.end());
+  // Each point's links in the order of the segments: a breadth-first search tries them so.
+  LinksOf.assign(Nodes.size() + 1, 0);
+  for (std::size_t e = 0; e < ends; ++e) ++LinksOf[node[e] + 1];
+  for (std::size_t i = 1; i < LinksOf.size(); ++i) LinksOf[i] += LinksOf[i - 1];
+  Links.resize(ends);
+  std::vector<std::size_t> next(LinksOf.begin(), LinksOf.end() - 1);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const std::size_t from = node[2 * s], to = node[2 * s + 1];
+    const char direction = segments[s].Direction;
+    Links[next[from]++] = {to, direction != 'B'};
+    Links[next[to]++] = {from, direction != 'F'};
   }
 }
 
-const std::vector<std::size_t>& TAirway::Named(std::string_view ident) const {
-  static const std::vector<std::size_t> kNoNodes;
-  const auto found = ByIdent.find(UpperCase(ident));
-  return found == ByIdent.end() ? kNoNodes : found->second;
+std::pair<const TAirway::TIdentEntry*, const TAirway::TIdentEntry*> TAirway::RunOf(
+    std::string_view ident) const {
+  const std::string upper = UpperCase(ident);
+  const auto before = [](const TIdentEntry& entry, const std::string& text) {
+    return entry.first < text;
+  };
+  const auto after = [](const std::string& text, const TIdentEntry& entry) {
+    return text < entry.first;
+  };
+  const auto* const from = ByIdent.data();
+  const auto* const to = from + ByIdent.size();
+  return {std::lower_bound(from, to, upper, before), std::upper_bound(from, to, upper, after)};
+}
+
+std::vector<std::size_t> TAirway::Named(std::string_view ident) const {
+  std::vector<std::size_t> nodes;
+  const auto [from, to] = RunOf(ident);
+  for (auto entry = from; entry != to; ++entry) nodes.push_back(entry->second);
+  return nodes;
 }
 
 std::size_t TAirway::Same(const TNavCandidate& point) const {
   constexpr double kSamePointMiles = 1;
   std::size_t best = kNone;
   double bestMiles = kSamePointMiles;
-  for (const std::size_t i : Named(point.Ident)) {
-    const double miles =
-        DistanceMiles(point.Latitude, point.Longitude, Nodes[i].Latitude, Nodes[i].Longitude);
+  const auto [from, to] = RunOf(point.Ident);
+  for (auto entry = from; entry != to; ++entry) {
+    const TNavCandidate& node = Nodes[entry->second];
+    const double miles = DistanceMiles(point.Latitude, point.Longitude, node.Latitude,
+                                       node.Longitude);
     if (miles <= bestMiles) {
-      best = i;
+      best = entry->second;
       bestMiles = miles;
     }
   }
@@ -306,8 +347,8 @@ std::vector<std::size_t> TAirway::Follow(std::size_t start,
       }
       return path;
     }
-    for (const TLink& link : Links[at])
-      if (before[link.To] == kNone) {
+    for (std::size_t l = LinksOf[at]; l < LinksOf[at + 1]; ++l)
+      if (const TLink& link = Links[l]; before[link.To] == kNone) {
         before[link.To] = at;
         allowed[link.To] = link.Allowed;
         queue.push_back(link.To);

@@ -83,14 +83,14 @@ class TAirway {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   TAirway() = default;
-  TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments);
+  TAirway(std::string name, std::string source, std::vector<TAirwaySegment> segments);
 
   std::string Name;
   std::string Source;  // the Name() of the source it comes from
   std::vector<TNavCandidate> Nodes;
 
-  // The points of the airway of that ident (letter case disregarded).
-  const std::vector<std::size_t>& Named(std::string_view ident) const;
+  // The points of the airway of that ident (letter case disregarded), in the order of Nodes.
+  std::vector<std::size_t> Named(std::string_view ident) const;
   // The point of the airway that is point: the nearest of its ident within a mile (the data may
   // give a fix and the VOR at its spot, each on one of two airways); kNone when there is none.
   std::size_t Same(const TNavCandidate& point) const;
@@ -105,8 +105,12 @@ class TAirway {
     std::size_t To;
     bool Allowed;  // from the point the link is kept at to To
   };
-  std::vector<std::vector<TLink>> Links;
-  std::map<std::string, std::vector<std::size_t>> ByIdent;  // by the ident upper-cased
+  using TIdentEntry = std::pair<std::string, std::size_t>;  // (ident upper-cased, point)
+  // The entries of ByIdent of ident (letter case disregarded): [first, second).
+  std::pair<const TIdentEntry*, const TIdentEntry*> RunOf(std::string_view ident) const;
+  std::vector<TLink> Links;          // each point's links together, in the order of the segments
+  std::vector<std::size_t> LinksOf;  // where each point's links start, and their end
+  std::vector<TIdentEntry> ByIdent;  // sorted
 };
 
 // The sources of one batch, in the order they are tried, opened the first time a plan needs

@@ -144,7 +144,7 @@ bool ReadFixLine(std::string_view line, TXPlanePoint& point) {
   if (SplitFields(line, f, 5) < 5 || !ReadDegrees(f[0], true, lat) ||
       !ReadDegrees(f[1], false, lon))
     return false;
-  point = {f[0], f[1], f[2], AirportOf(f[3]), f[4], TNavKind::Intersection};
+  point = {f[0], f[1], f[2], AirportOf(f[3]), f[4], TNavKind::Intersection, lat, lon};
   return true;
 }
 
@@ -160,7 +160,7 @@ bool ReadNavLine(std::string_view line, TXPlanePoint& point) {
     return false;
   double lat, lon;
   if (!ReadDegrees(f[1], true, lat) || !ReadDegrees(f[2], false, lon)) return false;
-  point = {f[1], f[2], f[7], AirportOf(f[8]), f[9], kind};
+  point = {f[1], f[2], f[7], AirportOf(f[8]), f[9], kind, lat, lon};
   return true;
 }
 
@@ -359,12 +359,18 @@ class TKeyIndex {
     for (; Entries.size() > count; Entries.pop_back())
       Heads[Bucket(Entries.back().Key)] = Entries.back().Next;
   }
+  // In the order added.
   std::vector<std::uint32_t> Find(std::uint64_t key) const {
     std::vector<std::uint32_t> found;
-    for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
-      if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].Number);
+    Each(key, [&](std::uint32_t number) { found.push_back(number); return true; });
     std::reverse(found.begin(), found.end());
     return found;
+  }
+  // Each number of key to visit(number), newest first, until it returns false.
+  template <class TVisit>
+  void Each(std::uint64_t key, TVisit&& visit) const {
+    for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
+      if (Entries[i - 1].Key == key && !visit(Entries[i - 1].Number)) return;
   }
   std::size_t Size() const { return Entries.size(); }
 
@@ -396,8 +402,8 @@ TNavCandidate CandidateOf(const TXPlanePoint& p) {
   c.Airport.assign(p.Airport);
   c.LatitudeText.assign(p.Latitude);
   c.LongitudeText.assign(p.Longitude);
-  ReadDegrees(p.Latitude, true, c.Latitude);
-  ReadDegrees(p.Longitude, false, c.Longitude);
+  c.Latitude = p.LatitudeValue;
+  c.Longitude = p.LongitudeValue;
   c.Kind = p.Kind;
   return c;
 }
@@ -472,7 +478,9 @@ struct TPointFile {
 
 // earth_awy.dat read whole, the first time an airway is asked for: its rows by airway name, and
 // each end placed in one pass over earth_fix.dat and earth_nav.dat, so that a batch of routes
-// through thousands of airways reads each file once rather than a line per end.
+// through thousands of airways reads each file once rather than a line per end. Ends are kept by
+// the Keys of their ident and region: one of more than eight bytes is none (X-Plane's have five at
+// most).
 class TAirwayTable {
  public:
   // "TOBAK ED 11 SPESA ED 11 N 2 180 460 UL607-UZ650": ends of type 11 (fix), 2 (NDB) or 3
@@ -488,32 +496,44 @@ class TAirwayTable {
           if (at == airways.Begin || line.size() > kLongestLine || count != 11 ||
               f[6].size() != 1 || std::string_view("NFB").find(f[6][0]) == std::string_view::npos)
             return true;
-          TRow row{End(f[0], f[1], f[2]), End(f[3], f[4], f[5]), f[6][0]};
+          const TRow row{AddEnd(f[0], f[1], f[2]), AddEnd(f[3], f[4], f[5]), f[6][0]};
           if (row.From == kNoEnd || row.To == kNoEnd) return true;
+          // A row is kept when it names an airway: rows and ends are bounded by the names.
           const auto number = static_cast<std::uint32_t>(Rows.size());
-          Rows.push_back(row);
+          const std::size_t named = Names.size();
           for (std::string_view names = f[10], name; !names.empty();) {
             CutToken(names, '-', name);
             if (name.empty()) continue;
-            if (++Entries > kMostPoints)
+            if (Names.size() == kMostPoints)
               TooLarge(airways.Path, " (over " + std::to_string(kMostPoints) + " segments)");
-            std::vector<std::uint32_t>& rows = ByName[UpperCase(name)];
-            if (rows.empty() || rows.back() != number) rows.push_back(number);
+            Names.push_back({Key(name), number, LongNames.size(), 0});
+            if (name.size() > 8) {
+              Names.back().LongSize = static_cast<std::uint16_t>(name.size());  // of 4096 bytes
+              LongNames += UpperCase(name);
+            }
           }
+          if (Names.size() > named) Rows.push_back(row);
           return true;
         },
         airways.Begin);
-    Found.resize(Ends.size());
+    // By name, each name's rows in the file's order, a row once ("UL607-UL607").
+    const auto order = [&](const TName& a) { return std::make_tuple(a.Key, a.Row, LongOf(a)); };
+    std::sort(Names.begin(), Names.end(),
+              [&](const TName& a, const TName& b) { return order(a) < order(b); });
+    Names.erase(std::unique(Names.begin(), Names.end(),
+                            [&](const TName& a, const TName& b) { return order(a) == order(b); }),
+                Names.end());
+
+    std::vector<TPoint> points;  // in the order read
     for (TPointFile* file : {&fixes, &navaids}) {
       if (!file->File) continue;
-      std::string key;
+      const bool navaid = file->Holds == TPointFile::Navaids;
       ForEachLine(
           *file->File, buffer,
           [&](std::string_view line, std::uint64_t at) {
             if (at == file->Begin || line.size() > kLongestLine) return true;
             // Only the lines of an end are read whole: "lat lon ident airport region", "row lat
             // lon elevation frequency range variation ident airport region ...".
-            const bool navaid = file->Holds == TPointFile::Navaids;
             std::string_view f[10];
             const std::size_t count = SplitFields(line, f, navaid ? 10 : 5);
             if (count == 1 && f[0] == "99") return false;
@@ -521,16 +541,23 @@ class TAirwayTable {
             const TNavKind kind = !navaid ? TNavKind::Intersection
                                   : f[0] == "2" ? TNavKind::Ndb
                                                 : TNavKind::Vor;
-            const auto end = Ends.find(KeyOf(key, f[navaid ? 7 : 2], f[navaid ? 9 : 4], kind));
+            const std::uint32_t end = FindEnd(f[navaid ? 7 : 2], f[navaid ? 9 : 4], kind);
             TXPlanePoint p;
-            if (end != Ends.end() && (navaid ? ReadNavLine(line, p) : ReadFixLine(line, p)) &&
+            if (end != kNoEnd && (navaid ? ReadNavLine(line, p) : ReadFixLine(line, p)) &&
                 p.Kind == kind)
-              Found[end->second].push_back(CandidateOf(p));
+              points.push_back(Keep(p, end));
             return true;
           },
           file->Begin);
     }
-    Ends.clear();
+    // The points by end, each end's in the order read.
+    First.assign(EndCount + 1, 0);
+    for (const TPoint& point : points) ++First[point.End + 1];
+    for (std::size_t i = 1; i < First.size(); ++i) First[i] += First[i - 1];
+    Points.resize(points.size());
+    std::vector<std::uint32_t> next(First.begin(), First.end() - 1);
+    for (const TPoint& point : points) Points[next[point.End]++] = point;
+    Slots = {};
   }
 
   // The segments of the airway name, each once (a segment of both levels is listed twice), in
@@ -538,28 +565,38 @@ class TAirwayTable {
   // fewer (the first on a tie) takes its first in file order, the other the one nearest to that.
   // A segment with an end found in neither file is left out.
   std::vector<TAirwaySegment> Segments(std::string_view name, const std::string& path) const {
-    const auto rows = ByName.find(UpperCase(name));
-    if (rows == ByName.end()) return {};
-    if (rows->second.size() > kMostSegments)
+    if (name.empty() || std::any_of(name.begin(), name.end(), IsBlankOrControl)) return {};
+    const std::uint64_t key = Key(name);
+    const std::string longName = name.size() > 8 ? UpperCase(name) : std::string();
+    const auto byKey = [](const TName& a, std::uint64_t b) { return a.Key < b; };
+    std::vector<std::uint32_t> rows;
+    for (auto named = std::lower_bound(Names.begin(), Names.end(), key, byKey);
+         named != Names.end() && named->Key == key; ++named)
+      if (LongOf(*named) == longName) rows.push_back(named->Row);
+    if (rows.size() > kMostSegments)
       throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostSegments) +
                           " segments of airway " + Shown(name));
     std::vector<TAirwaySegment> segments;
+    segments.reserve(rows.size());
     std::set<std::tuple<std::uint32_t, std::uint32_t, char>> seen;
-    for (const std::uint32_t number : rows->second) {
+    for (const std::uint32_t number : rows) {
       const TRow& row = Rows[number];
-      const std::vector<TNavCandidate>& from = Found[row.From];
-      const std::vector<TNavCandidate>& to = Found[row.To];
-      if (from.empty() || to.empty() || !seen.emplace(row.From, row.To, row.Direction).second)
+      const TPoint* from = Points.data() + First[row.From];
+      const TPoint* to = Points.data() + First[row.To];
+      const std::size_t froms = First[row.From + 1] - First[row.From];
+      const std::size_t tos = First[row.To + 1] - First[row.To];
+      if (froms == 0 || tos == 0 || !seen.emplace(row.From, row.To, row.Direction).second)
         continue;
-      const bool fromFirst = from.size() <= to.size();
-      const TNavCandidate& a = fromFirst ? from[0] : to[0];
-      const std::vector<TNavCandidate>& others = fromFirst ? to : from;
-      const auto nearer = [&](const TNavCandidate& x, const TNavCandidate& y) {
+      const bool fromFirst = froms <= tos;
+      const TPoint& a = fromFirst ? from[0] : to[0];
+      const TPoint* others = fromFirst ? to : from;
+      const auto nearer = [&](const TPoint& x, const TPoint& y) {
         return DistanceMiles(x.Latitude, x.Longitude, a.Latitude, a.Longitude) <
                DistanceMiles(y.Latitude, y.Longitude, a.Latitude, a.Longitude);
       };
-      const TNavCandidate& b = *std::min_element(others.begin(), others.end(), nearer);
-      segments.push_back({fromFirst ? a : b, fromFirst ? b : a, row.Direction, 0});
+      const TPoint& b = *std::min_element(others, others + (fromFirst ? tos : froms), nearer);
+      segments.push_back(
+          {Candidate(fromFirst ? a : b), Candidate(fromFirst ? b : a), row.Direction, 0});
     }
     return segments;
   }
@@ -570,35 +607,109 @@ class TAirwayTable {
     std::uint32_t From, To;  // numbers of the ends
     char Direction;
   };
+  // A name of a row: its Key, and a name of more than eight bytes also upper-cased in LongNames.
+  struct TName {
+    std::uint64_t Key;
+    std::uint32_t Row;
+    std::size_t LongAt;
+    std::uint16_t LongSize;
+  };
+  std::string_view LongOf(const TName& name) const {
+    return std::string_view(LongNames).substr(name.LongAt, name.LongSize);
+  }
+  // A slot of the ends' table: the Keys of an end's ident and region, its kind, its number
+  // (kNoEnd: a free slot).
+  struct TEnd {
+    std::uint64_t Ident = 0, Region = 0;
+    TNavKind Kind = TNavKind::Intersection;
+    std::uint32_t Number = kNoEnd;
+  };
+  // A point of an end as read: its texts in Texts from Text on (ident, region, airport,
+  // latitude, longitude, of Sizes bytes).
+  struct TPoint {
+    double Latitude, Longitude;
+    std::uint32_t End;
+    TNavKind Kind;
+    std::size_t Text;
+    std::uint16_t Sizes[5];
+  };
 
-  // "IDENT REGION K": the key of an end, ident and region in capitals, kind by its letter.
-  static const std::string& KeyOf(std::string& key, std::string_view ident,
-                                  std::string_view region, TNavKind kind) {
-    key.assign(ident);
-    key += ' ';
-    key.append(region);
-    key += ' ';
-    key += static_cast<char>('0' + static_cast<int>(kind));
-    for (char& c : key) c = UpperAscii(c);
-    return key;
+  // Whether text is kept exactly by its Key: one to eight bytes, none of them blank or control.
+  static bool IsKeyText(std::string_view text) {
+    return !text.empty() && text.size() <= 8 &&
+           std::none_of(text.begin(), text.end(), IsBlankOrControl);
   }
 
-  // The number of an end of a row, kNoEnd for a type that is none of 11, 2 or 3.
-  std::uint32_t End(std::string_view ident, std::string_view region, std::string_view type) {
+  // The slot of an end in Slots: where it is, or the free slot where it would go.
+  std::size_t SlotOf(std::uint64_t ident, std::uint64_t region, TNavKind kind) const {
+    const std::size_t mask = Slots.size() - 1;
+    const std::uint64_t mixed =
+        (ident ^ (region >> 40) ^ (region << 24) ^ static_cast<std::uint64_t>(kind)) *
+        0x9E3779B97F4A7C15ULL;
+    for (std::size_t i = static_cast<std::size_t>(mixed >> 32) & mask;; i = (i + 1) & mask) {
+      const TEnd& slot = Slots[i];
+      if (slot.Number == kNoEnd ||
+          (slot.Ident == ident && slot.Region == region && slot.Kind == kind))
+        return i;
+    }
+  }
+
+  // The number of an end, kNoEnd for one not kept.
+  std::uint32_t FindEnd(std::string_view ident, std::string_view region, TNavKind kind) const {
+    if (Slots.empty() || !IsKeyText(ident) || region.size() > 8) return kNoEnd;
+    return Slots[SlotOf(Key(ident), Key(region), kind)].Number;
+  }
+
+  // The number of an end of a row, added when new; kNoEnd for a type that is none of 11, 2 or 3,
+  // and for an end not kept.
+  std::uint32_t AddEnd(std::string_view ident, std::string_view region, std::string_view type) {
     if (type != "11" && type != "2" && type != "3") return kNoEnd;
     const TNavKind kind = type == "11"  ? TNavKind::Intersection
                           : type == "2" ? TNavKind::Ndb
                                         : TNavKind::Vor;
-    std::string key;
-    return Ends.emplace(KeyOf(key, ident, region, kind), static_cast<std::uint32_t>(Ends.size()))
-        .first->second;
+    if (!IsKeyText(ident) || region.size() > 8) return kNoEnd;
+    if (2 * (EndCount + 1) > Slots.size()) {  // at most half full: short runs of slots
+      std::vector<TEnd> slots(Slots.empty() ? 1024 : 2 * Slots.size());
+      slots.swap(Slots);
+      for (const TEnd& end : slots)
+        if (end.Number != kNoEnd) Slots[SlotOf(end.Ident, end.Region, end.Kind)] = end;
+    }
+    const std::uint64_t identKey = Key(ident), regionKey = Key(region);
+    TEnd& slot = Slots[SlotOf(identKey, regionKey, kind)];
+    if (slot.Number == kNoEnd) slot = {identKey, regionKey, kind, EndCount++};
+    return slot.Number;
+  }
+
+  TPoint Keep(const TXPlanePoint& p, std::uint32_t end) {
+    TPoint point{p.LatitudeValue, p.LongitudeValue, end, p.Kind, Texts.size(), {}};
+    const std::string_view texts[] = {p.Ident, p.Region, p.Airport, p.Latitude, p.Longitude};
+    for (std::size_t i = 0; i < 5; ++i) {
+      point.Sizes[i] = static_cast<std::uint16_t>(texts[i].size());  // of a line of 4096 bytes
+      Texts.append(texts[i]);
+    }
+    return point;
+  }
+
+  TNavCandidate Candidate(const TPoint& point) const {
+    TNavCandidate c;
+    std::string* const texts[] = {&c.Ident, &c.Region, &c.Airport, &c.LatitudeText,
+                                  &c.LongitudeText};
+    for (std::size_t i = 0, at = point.Text; i < 5; at += point.Sizes[i++])
+      texts[i]->assign(Texts, at, point.Sizes[i]);
+    c.Latitude = point.Latitude;
+    c.Longitude = point.Longitude;
+    c.Kind = point.Kind;
+    return c;
   }
 
   std::vector<TRow> Rows;
-  std::size_t Entries = 0;  // rows by name, counted as the file gives them
-  std::unordered_map<std::string, std::vector<std::uint32_t>> ByName;  // rows by name, in capitals
-  std::unordered_map<std::string, std::uint32_t> Ends;  // numbers of the ends by KeyOf, while loading
-  std::vector<std::vector<TNavCandidate>> Found;        // the points of each end
+  std::vector<TName> Names;  // by Key, row and long name
+  std::string LongNames;
+  std::vector<TEnd> Slots;          // the ends by their Keys and kind, while loading
+  std::uint32_t EndCount = 0;
+  std::vector<TPoint> Points;       // by end
+  std::vector<std::uint32_t> First;  // the first of Points of each end, and their end
+  std::string Texts;
 };
 
 // Whether an apt.dat line may open an airport (rows 1, 16, 17) or give its ICAO code (row

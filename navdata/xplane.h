@@ -32,8 +32,9 @@ bool IsXPlaneFolder(const std::string& folder);
 // listed twice), with each end the point of its ident, region and type (11 fix, 2 NDB, 3 VOR) in
 // earth_fix.dat or earth_nav.dat, terminal or not; of several such, the one nearest to the other
 // end: the end with fewer (the first on a tie) takes its first in file order, the other the one
-// nearest to that. A segment with an end found in neither file is left out: X-Plane's data holds
-// every point of its airways, and a point without position cannot be flown. A row of other types,
+// nearest to that. A segment with an end found in neither file, or whose ident or region is longer
+// than eight bytes, is left out: X-Plane's data holds every point of its airways (of idents of
+// five bytes at most), and a point without position cannot be flown. A row of other types,
 // of a direction other than N, F or B, or not of 11 fields holds none.
 //
 // Only regular files are read. A file that cannot be read (or is too large: earth_fix.dat,
@@ -52,10 +53,11 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder);
 // build ...". False for a line that does not start with a version number.
 bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle);
 
-// One point of earth_fix.dat or earth_nav.dat, as views into its line.
+// One point of earth_fix.dat or earth_nav.dat, as views into its line, and its position's values.
 struct TXPlanePoint {
   std::string_view Latitude, Longitude, Ident, Airport, Region;
   TNavKind Kind = TNavKind::Intersection;
+  double LatitudeValue = 0, LongitudeValue = 0;
 };
 
 // earth_fix.dat: "lat lon ident airport-or-ENRT region [type [name...]]", decimal degrees with

@@ -687,6 +687,7 @@ const std::string kAirwayFixes =
     "-30.5 150.5 FARBB ENRT YM\n"
     "1.0 1.0 DUPAA ENRT ZZ\n3.5 3.5 DUPAA ENRT ZZ\n8.0 8.0 DUPAA ENRT ZZ\n"
     "4.0 4.0 DUPBB ENRT ZZ\n0.0 0.0 DUPBB ENRT ZZ\n"
+    "5.0 5.0 NINELONG9 ENRT ZZ\n"
     "99\n";
 const std::string kAirwayNavaids =
     "I\n1100 Version - data cycle 2410\n"
@@ -719,6 +720,7 @@ TEST(XPlaneAirways, SegmentsInTheFileOrderWithTheirEndsPlaced) {
                  std::string(4096, ' ') +
                  "\n"
                  "DUPAA ZZ 11 DUPBB ZZ 11 N 2 180 460 D1\n"
+                 "DUPBB ZZ 11 NINELONG9 ZZ 11 N 2 180 460 D2\n"  // no ident is that long
                  "TOBAK ED 11 SPESA ED 11 N 2 180 460 LONGNAME1-LONGNAME2-\n"
                  "SPESA ED 11 AMEDI ED 11 N 2 180 460 LONGNAME3\n"
                  "99\n"
@@ -741,7 +743,7 @@ TEST(XPlaneAirways, SegmentsInTheFileOrderWithTheirEndsPlaced) {
   EXPECT_EQ(Airway(*source, "LONGNAME"), Lines{});
   // DUPBB has fewer points: its first, and the DUPAA nearest to that.
   EXPECT_EQ(Airway(*source, "D1"), Lines{"DUPAA ZZ I 3.5 3.5 N DUPBB ZZ I 4.0 4.0"});
-  for (const char* none : {"UL608", "UL999", "UZ650-UL607", "", "UL60"})
+  for (const char* none : {"UL608", "UL999", "UZ650-UL607", "", "UL60", "D2"})
     EXPECT_EQ(Airway(*source, none), Lines{}) << none;
   // An answer is kept: the file is not read for it again.
   WriteBytes(folder / "earth_awy.dat", "I\n1100 Version\n99\n");
