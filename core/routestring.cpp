@@ -292,6 +292,9 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
   }
 
   TRouteBuilder route(data);
+  // Room for the points of a long route at once: an airway brings many.
+  route.Route.reserve(256);
+  route.Points.reserve(256);
   // The departure is found near the route's first position, when the route has one.
   const auto firstPosition = std::find_if(items.begin(), items.end(), [](const TItem& item) {
     return !item.Position.Ident.empty();

@@ -576,16 +576,28 @@ class TAirwayTable {
     if (rows.size() > kMostSegments)
       throw ENavDataError(path + " cannot be read: more than " + std::to_string(kMostSegments) +
                           " segments of airway " + Shown(name));
+    // A row whose ends and direction an earlier row of the name has is none.
+    const auto segment = [&](std::uint32_t row) {
+      return std::tie(Rows[row].From, Rows[row].To, Rows[row].Direction);
+    };
+    std::vector<std::uint32_t> order = rows;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return segment(a) < segment(b); });
+    std::vector<std::uint32_t> repeated;
+    for (std::size_t i = 1; i < order.size(); ++i)
+      if (segment(order[i]) == segment(order[i - 1])) repeated.push_back(order[i]);
+    std::sort(repeated.begin(), repeated.end());
+
     std::vector<TAirwaySegment> segments;
     segments.reserve(rows.size());
-    std::set<std::tuple<std::uint32_t, std::uint32_t, char>> seen;
     for (const std::uint32_t number : rows) {
       const TRow& row = Rows[number];
       const TPoint* from = Points.data() + First[row.From];
       const TPoint* to = Points.data() + First[row.To];
       const std::size_t froms = First[row.From + 1] - First[row.From];
       const std::size_t tos = First[row.To + 1] - First[row.To];
-      if (froms == 0 || tos == 0 || !seen.emplace(row.From, row.To, row.Direction).second)
+      if (froms == 0 || tos == 0 ||
+          std::binary_search(repeated.begin(), repeated.end(), number))
         continue;
       const bool fromFirst = froms <= tos;
       const TPoint& a = fromFirst ? from[0] : to[0];
