@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <tuple>
 #include <new>
@@ -147,9 +148,11 @@ void Resolve(TRoutePoint& point, std::size_t index, const TReference& reference,
   if (!point.Airway.empty() && region.empty()) {
     const TAirway& airway = data.Airway(point.Airway);
     std::vector<TNavCandidate> onAirway;
-    for (const std::size_t i : airway.Named(ident))
-      if ((point.AnyKind || airway.Nodes[i].Kind == point.Kind) && ValidPosition(airway.Nodes[i]))
-        onAirway.push_back(airway.Nodes[i]);
+    for (const std::size_t i : airway.Named(ident)) {
+      TNavCandidate c = airway.Point(i);
+      if ((point.AnyKind || c.Kind == point.Kind) && ValidPosition(c))
+        onAirway.push_back(std::move(c));
+    }
     if (const TNavCandidate* c =
             Nearest(onAirway, reference, [](const TNavCandidate&) { return true; }))
       return take(*c, airway.Source);
@@ -232,20 +235,34 @@ const TAirway& TNavData::Airway(std::string_view name) {
   TAirway airway;
   for (const auto& source : Sources()) {
     if (!source->HasAirways()) continue;
-    std::vector<TAirwaySegment> segments = source->AirwaySegments(key);
+    const std::vector<TAirwaySegment> segments = source->AirwaySegments(key);
     if (segments.empty()) continue;
-    airway = TAirway(key, source->Name(), std::move(segments));
+    airway = TAirway(key, source->Name(), segments);
     break;
   }
   return Airways[std::move(key)] = std::move(airway);
 }
 
-TAirway::TAirway(std::string name, std::string source, std::vector<TAirwaySegment> segments)
+namespace {
+
+// Whether a comes before b, letter case disregarded: the order of their upper-cased bytes.
+bool UpperLess(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
+    const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+}  // namespace
+
+TAirway::TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments)
     : Name(std::move(name)), Source(std::move(source)) {
   // Ends (2s the From, 2s + 1 the To of segment s) are one point when fragment, kind, ident and
   // position are; points are numbered as first met.
   const std::size_t ends = 2 * segments.size();
-  const auto end = [&](std::size_t e) -> TNavCandidate& {
+  const auto end = [&](std::size_t e) -> const TNavCandidate& {
     return e % 2 == 0 ? segments[e / 2].From : segments[e / 2].To;
   };
   std::vector<std::string> idents(ends);
@@ -263,62 +280,92 @@ TAirway::TAirway(std::string name, std::string source, std::vector<TAirwaySegmen
   std::vector<std::size_t> first(ends);  // the first end of each end's point
   for (std::size_t i = 0; i < ends; ++i)
     first[order[i]] = i > 0 && key(order[i]) == key(order[i - 1]) ? first[order[i - 1]] : order[i];
-  std::vector<std::size_t> node(ends, kNone);
+  constexpr std::uint32_t kNoNode = static_cast<std::uint32_t>(-1);
+  std::vector<std::uint32_t> node(ends, kNoNode);
   for (std::size_t e = 0; e < ends; ++e) {
-    if (node[first[e]] == kNone) {
-      node[first[e]] = Nodes.size();
-      ByIdent.emplace_back(std::move(idents[e]), Nodes.size());
-      Nodes.push_back(std::move(end(e)));
+    if (node[first[e]] == kNoNode) {
+      node[first[e]] = static_cast<std::uint32_t>(Nodes.size());  // of at most 2 kMostSegments
+      const TNavCandidate& c = end(e);
+      TNode& point = Nodes.emplace_back();
+      point.Latitude = c.Latitude;
+      point.Longitude = c.Longitude;
+      point.Kind = c.Kind;
+      point.Text = static_cast<std::uint32_t>(Texts.size());
+      const std::string* const texts[] = {&c.Ident, &c.Region, &c.Airport, &c.LatitudeText,
+                                          &c.LongitudeText};
+      for (std::size_t t = 0; t < 5; ++t) {
+        Texts += *texts[t];
+        if (Texts.size() > UINT32_MAX)
+          throw ENavDataError("airway " + Shown(Name) + " of " + Source + " is too large");
+        point.Ends[t] = static_cast<std::uint32_t>(Texts.size());
+      }
     }
     node[e] = node[first[e]];
   }
-  std::sort(ByIdent.begin(), ByIdent.end());
+  ByIdent.resize(Nodes.size());
+  for (std::size_t i = 0; i < Nodes.size(); ++i) ByIdent[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(ByIdent.begin(), ByIdent.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return UpperLess(Ident(a), Ident(b));
+  });
   // Each point's links in the order of the segments: a breadth-first search tries them so.
   LinksOf.assign(Nodes.size() + 1, 0);
   for (std::size_t e = 0; e < ends; ++e) ++LinksOf[node[e] + 1];
   for (std::size_t i = 1; i < LinksOf.size(); ++i) LinksOf[i] += LinksOf[i - 1];
   Links.resize(ends);
-  std::vector<std::size_t> next(LinksOf.begin(), LinksOf.end() - 1);
+  std::vector<std::uint32_t> next(LinksOf.begin(), LinksOf.end() - 1);
   for (std::size_t s = 0; s < segments.size(); ++s) {
-    const std::size_t from = node[2 * s], to = node[2 * s + 1];
+    const std::uint32_t from = node[2 * s], to = node[2 * s + 1];
     const char direction = segments[s].Direction;
     Links[next[from]++] = {to, direction != 'B'};
     Links[next[to]++] = {from, direction != 'F'};
   }
 }
 
-std::pair<const TAirway::TIdentEntry*, const TAirway::TIdentEntry*> TAirway::RunOf(
+std::string_view TAirway::TextOf(std::size_t i, std::size_t text) const {
+  const TNode& node = Nodes[i];
+  const std::uint32_t from = text == 0 ? node.Text : node.Ends[text - 1];
+  return std::string_view(Texts).substr(from, node.Ends[text] - from);
+}
+
+TNavCandidate TAirway::Point(std::size_t i) const {
+  TNavCandidate c;
+  c.Ident = TextOf(i, 0);
+  c.Region = TextOf(i, 1);
+  c.Airport = TextOf(i, 2);
+  c.LatitudeText = TextOf(i, 3);
+  c.LongitudeText = TextOf(i, 4);
+  c.Latitude = Nodes[i].Latitude;
+  c.Longitude = Nodes[i].Longitude;
+  c.Kind = Nodes[i].Kind;
+  return c;
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> TAirway::RunOf(
     std::string_view ident) const {
-  const std::string upper = UpperCase(ident);
-  const auto before = [](const TIdentEntry& entry, const std::string& text) {
-    return entry.first < text;
-  };
-  const auto after = [](const std::string& text, const TIdentEntry& entry) {
-    return text < entry.first;
-  };
-  const auto* const from = ByIdent.data();
-  const auto* const to = from + ByIdent.size();
-  return {std::lower_bound(from, to, upper, before), std::upper_bound(from, to, upper, after)};
+  const std::uint32_t* const from = ByIdent.data();
+  const std::uint32_t* const to = from + ByIdent.size();
+  return {std::lower_bound(from, to, ident,
+                           [&](std::uint32_t i, std::string_view x) { return UpperLess(Ident(i), x); }),
+          std::upper_bound(from, to, ident, [&](std::string_view x, std::uint32_t i) {
+            return UpperLess(x, Ident(i));
+          })};
 }
 
 std::vector<std::size_t> TAirway::Named(std::string_view ident) const {
-  std::vector<std::size_t> nodes;
   const auto [from, to] = RunOf(ident);
-  for (auto entry = from; entry != to; ++entry) nodes.push_back(entry->second);
-  return nodes;
+  return std::vector<std::size_t>(from, to);
 }
 
-std::size_t TAirway::Same(const TNavCandidate& point) const {
+std::size_t TAirway::Same(std::string_view ident, double latitude, double longitude) const {
   constexpr double kSamePointMiles = 1;
   std::size_t best = kNone;
   double bestMiles = kSamePointMiles;
-  const auto [from, to] = RunOf(point.Ident);
-  for (auto entry = from; entry != to; ++entry) {
-    const TNavCandidate& node = Nodes[entry->second];
-    const double miles = DistanceMiles(point.Latitude, point.Longitude, node.Latitude,
-                                       node.Longitude);
+  const auto [from, to] = RunOf(ident);
+  for (auto i = from; i != to; ++i) {
+    const double miles =
+        DistanceMiles(latitude, longitude, Nodes[*i].Latitude, Nodes[*i].Longitude);
     if (miles <= bestMiles) {
-      best = entry->second;
+      best = *i;
       bestMiles = miles;
     }
   }
@@ -342,7 +389,7 @@ std::vector<std::size_t> TAirway::Follow(std::size_t start,
       for (const std::size_t to : path) {
         if (!allowed[to])
           throw EPlanError("airway " + Shown(Name) + " is one-way: it cannot be flown from " +
-                           Shown(Nodes[from].Ident) + " to " + Shown(Nodes[to].Ident));
+                           Shown(Ident(from)) + " to " + Shown(Ident(to)));
         from = to;
       }
       return path;

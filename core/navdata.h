@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,22 +79,31 @@ constexpr std::size_t kMostCandidates = 10000;
 
 // The segments of one airway name as chains: its points and the ways between them. Points are one
 // node when ident, kind and position are the same (and, where the source numbers its chains, the
-// chain), so that separate chains of one name stay apart.
+// chain), so that separate chains of one name stay apart. A batch keeps thousands: each point is
+// kept in a few dozen bytes, and whole as a candidate only when asked for.
 class TAirway {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   TAirway() = default;
-  TAirway(std::string name, std::string source, std::vector<TAirwaySegment> segments);
+  TAirway(std::string name, std::string source, const std::vector<TAirwaySegment>& segments);
 
   std::string Name;
   std::string Source;  // the Name() of the source it comes from
-  std::vector<TNavCandidate> Nodes;
 
-  // The points of the airway of that ident (letter case disregarded), in the order of Nodes.
+  std::size_t Size() const { return Nodes.size(); }  // the number of points
+  // Point i as its source gave it (an airway's points are no airports: no elevation).
+  TNavCandidate Point(std::size_t i) const;
+  std::string_view Ident(std::size_t i) const { return TextOf(i, 0); }
+  TNavKind Kind(std::size_t i) const { return Nodes[i].Kind; }
+  double Latitude(std::size_t i) const { return Nodes[i].Latitude; }
+  double Longitude(std::size_t i) const { return Nodes[i].Longitude; }
+
+  // The points of the airway of that ident (letter case disregarded), in order.
   std::vector<std::size_t> Named(std::string_view ident) const;
-  // The point of the airway that is point: the nearest of its ident within a mile (the data may
-  // give a fix and the VOR at its spot, each on one of two airways); kNone when there is none.
-  std::size_t Same(const TNavCandidate& point) const;
+  // The point of the airway that is the point of that ident and position: the nearest of its
+  // ident within a mile (the data may give a fix and the VOR at its spot, each on one of two
+  // airways); kNone when there is none.
+  std::size_t Same(std::string_view ident, double latitude, double longitude) const;
   // The points from start (left out) to the first point that arrives(i) is true for, fewest
   // first, along the chain that holds start; empty when none of that chain is. Throws
   // EPlanError when the way runs against a one-way segment, naming the airway and the points.
@@ -101,16 +111,26 @@ class TAirway {
                                   const std::function<bool(std::size_t)>& arrives) const;
 
  private:
+  struct TNode {
+    double Latitude, Longitude;
+    TNavKind Kind;
+    // Where its texts start in Texts (ident, region, airport, latitude, longitude), and where
+    // each ends.
+    std::uint32_t Text;
+    std::uint32_t Ends[5];
+  };
   struct TLink {
-    std::size_t To;
+    std::uint32_t To;
     bool Allowed;  // from the point the link is kept at to To
   };
-  using TIdentEntry = std::pair<std::string, std::size_t>;  // (ident upper-cased, point)
+  std::string_view TextOf(std::size_t i, std::size_t text) const;
   // The entries of ByIdent of ident (letter case disregarded): [first, second).
-  std::pair<const TIdentEntry*, const TIdentEntry*> RunOf(std::string_view ident) const;
+  std::pair<const std::uint32_t*, const std::uint32_t*> RunOf(std::string_view ident) const;
+  std::vector<TNode> Nodes;
+  std::string Texts;
   std::vector<TLink> Links;          // each point's links together, in the order of the segments
-  std::vector<std::size_t> LinksOf;  // where each point's links start, and their end
-  std::vector<TIdentEntry> ByIdent;  // sorted
+  std::vector<std::uint32_t> LinksOf;  // where each point's links start, and their end
+  std::vector<std::uint32_t> ByIdent;  // the points by ident upper-cased, then in order
 };
 
 // The sources of one batch, in the order they are tried, opened the first time a plan needs

@@ -182,10 +182,10 @@ class TRouteBuilder {
 
   // A point of an airway; airway: the name it is reached by, empty for the point that joins it.
   void AddAirwayPoint(const TAirway& on, std::size_t node, const std::string& airway) {
-    const TNavCandidate& c = on.Nodes[node];
     TRoutePoint& point = Route.emplace_back();
+    point.Found = on.Point(node);
+    const TNavCandidate& c = point.Found;
     point.Ident = c.Ident;
-    point.Found = c;
     point.FoundIn = on.Source;
     point.Placed = true;
     point.Latitude = c.Latitude;
@@ -202,8 +202,8 @@ class TRouteBuilder {
     std::size_t best = TAirway::kNone;
     double bestMiles = 0;
     for (const std::size_t i : airway.Named(ident)) {
-      const double miles = DistanceMiles(last.Latitude, last.Longitude, airway.Nodes[i].Latitude,
-                                         airway.Nodes[i].Longitude);
+      const double miles =
+          DistanceMiles(last.Latitude, last.Longitude, airway.Latitude(i), airway.Longitude(i));
       if (best == TAirway::kNone || miles < bestMiles) {
         best = i;
         bestMiles = miles;
@@ -261,7 +261,7 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
       for (TNavKind kind :
            {TNavKind::Intersection, TNavKind::Vor, TNavKind::Ndb, TNavKind::Airport})
         if (!source->Candidates(token, kind).empty()) return true;
-    return !data.Airway(token).Nodes.empty();
+    return data.Airway(token).Size() > 0;
   };
   // A SID after the departure, a STAR before the destination: route files carry no procedures.
   // Of SID.TRANS (or TRANS.STAR) the transition's point stays.
@@ -287,7 +287,7 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
     const bool end = i == 0 || i + 1 == tokens.size();
     if (end || ReadPosition(item.Text, item.Position, item.Placed)) continue;
     const TAirway& airway = data.Airway(item.Text);
-    item.IsAirway = !airway.Nodes.empty();
+    item.IsAirway = airway.Size() > 0;
     if (item.IsAirway) item.Airway = &airway;
   }
 
@@ -340,23 +340,26 @@ void ConvertRouteString(std::string_view text, TLineList& output, TNavData& data
       if (i == 1 || i + 2 == items.size())
         throw EPlanError("airway " + Shown(item.Text) + " must stand between two points: " +
                          (i == 1 ? "it follows the departure airport" : "the destination follows it"));
-      const std::string& from = route.Route.back().Ident;
-      const std::size_t start = airway.Same(route.Route.back().Found);
-      if (start == TAirway::kNone || route.Route.back().FoundIn.empty())
+      const TRoutePoint& last = route.Route.back();
+      const std::string& from = last.Ident;
+      const std::size_t start =
+          airway.Same(last.Found.Ident, last.Found.Latitude, last.Found.Longitude);
+      if (start == TAirway::kNone || last.FoundIn.empty())
         throw EPlanError(Shown(from) + " is not on airway " + Shown(airway.Name) + " in " +
                          airway.Source);
       const TItem& next = items[i + 1];
       std::vector<std::size_t> path;
       if (next.IsAirway) {
         path = airway.Follow(start, [&](std::size_t node) {
-          return next.Airway->Same(airway.Nodes[node]) != TAirway::kNone;
+          return next.Airway->Same(airway.Ident(node), airway.Latitude(node),
+                                   airway.Longitude(node)) != TAirway::kNone;
         });
         if (path.empty())
           throw EPlanError("airways " + Shown(airway.Name) + " and " + Shown(next.Text) +
                            " do not meet after " + Shown(from));
       } else {
         path = airway.Follow(start, [&](std::size_t node) {
-          return SameTextAscii(airway.Nodes[node].Ident, next.Text);
+          return SameTextAscii(airway.Ident(node), next.Text);
         });
         if (path.empty())
           throw EPlanError(Shown(next.Text) + " is not on airway " + Shown(airway.Name) +

@@ -487,6 +487,11 @@ class TAirwayTable {
   // (VOR), direction N, F or B, the names joined by '-'.
   void Load(TPointFile& airways, TPointFile& fixes, TPointFile& navaids, char* buffer) {
     if (airways.File->Size() > kLargestPointFile) TooLarge(airways.Path);
+    // Room for as many rows as the file may hold (its rows have some 40 bytes), taken at once
+    // rather than grown and copied.
+    const std::size_t rows = std::min<std::uint64_t>(airways.File->Size() / 32, kMostPoints);
+    Rows.reserve(rows);
+    Names.reserve(rows);
     ForEachLine(
         *airways.File, buffer,
         [&](std::string_view line, std::uint64_t at) {
@@ -524,7 +529,6 @@ class TAirwayTable {
                             [&](const TName& a, const TName& b) { return order(a) == order(b); }),
                 Names.end());
 
-    std::vector<TPoint> points;  // in the order read
     for (TPointFile* file : {&fixes, &navaids}) {
       if (!file->File) continue;
       const bool navaid = file->Holds == TPointFile::Navaids;
@@ -545,18 +549,19 @@ class TAirwayTable {
             TXPlanePoint p;
             if (end != kNoEnd && (navaid ? ReadNavLine(line, p) : ReadFixLine(line, p)) &&
                 p.Kind == kind)
-              points.push_back(Keep(p, end));
+              Points.push_back(Keep(p, end));
             return true;
           },
           file->Begin);
     }
     // The points by end, each end's in the order read.
     First.assign(EndCount + 1, 0);
-    for (const TPoint& point : points) ++First[point.End + 1];
+    for (const TPoint& point : Points) ++First[point.End + 1];
     for (std::size_t i = 1; i < First.size(); ++i) First[i] += First[i - 1];
-    Points.resize(points.size());
+    ByEnd.resize(Points.size());
     std::vector<std::uint32_t> next(First.begin(), First.end() - 1);
-    for (const TPoint& point : points) Points[next[point.End]++] = point;
+    for (std::size_t i = 0; i < Points.size(); ++i)
+      ByEnd[next[Points[i].End]++] = static_cast<std::uint32_t>(i);  // of 2 x 4,000,000 lines
     Slots = {};
   }
 
@@ -592,21 +597,21 @@ class TAirwayTable {
     segments.reserve(rows.size());
     for (const std::uint32_t number : rows) {
       const TRow& row = Rows[number];
-      const TPoint* from = Points.data() + First[row.From];
-      const TPoint* to = Points.data() + First[row.To];
+      const std::uint32_t* from = ByEnd.data() + First[row.From];
+      const std::uint32_t* to = ByEnd.data() + First[row.To];
       const std::size_t froms = First[row.From + 1] - First[row.From];
       const std::size_t tos = First[row.To + 1] - First[row.To];
       if (froms == 0 || tos == 0 ||
           std::binary_search(repeated.begin(), repeated.end(), number))
         continue;
       const bool fromFirst = froms <= tos;
-      const TPoint& a = fromFirst ? from[0] : to[0];
-      const TPoint* others = fromFirst ? to : from;
-      const auto nearer = [&](const TPoint& x, const TPoint& y) {
-        return DistanceMiles(x.Latitude, x.Longitude, a.Latitude, a.Longitude) <
-               DistanceMiles(y.Latitude, y.Longitude, a.Latitude, a.Longitude);
+      const TPoint& a = Points[fromFirst ? from[0] : to[0]];
+      const std::uint32_t* others = fromFirst ? to : from;
+      const auto nearer = [&](std::uint32_t x, std::uint32_t y) {
+        return DistanceMiles(Points[x].Latitude, Points[x].Longitude, a.Latitude, a.Longitude) <
+               DistanceMiles(Points[y].Latitude, Points[y].Longitude, a.Latitude, a.Longitude);
       };
-      const TPoint& b = *std::min_element(others, others + (fromFirst ? tos : froms), nearer);
+      const TPoint& b = Points[*std::min_element(others, others + (fromFirst ? tos : froms), nearer)];
       segments.push_back(
           {Candidate(fromFirst ? a : b), Candidate(fromFirst ? b : a), row.Direction, 0});
     }
@@ -719,8 +724,9 @@ class TAirwayTable {
   std::string LongNames;
   std::vector<TEnd> Slots;          // the ends by their Keys and kind, while loading
   std::uint32_t EndCount = 0;
-  std::vector<TPoint> Points;       // by end
-  std::vector<std::uint32_t> First;  // the first of Points of each end, and their end
+  std::vector<TPoint> Points;         // in the order read
+  std::vector<std::uint32_t> ByEnd;  // numbers of Points by end, each end's in the order read
+  std::vector<std::uint32_t> First;  // the first of ByEnd of each end, and their end
   std::string Texts;
 };
 
