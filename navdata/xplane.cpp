@@ -511,10 +511,10 @@ class TAirwayTable {
             if (name.empty()) continue;
             if (Names.size() == kMostPoints)
               TooLarge(airways.Path, " (over " + std::to_string(kMostPoints) + " segments)");
-            Names.push_back({Key(name), number, LongNames.size(), 0});
+            Names.push_back({Key(name), number, 0});
             if (name.size() > 8) {
-              Names.back().LongSize = static_cast<std::uint16_t>(name.size());  // of 4096 bytes
-              LongNames += UpperCase(name);
+              LongNames.push_back(UpperCase(name));
+              Names.back().Long = static_cast<std::uint32_t>(LongNames.size());  // of kMostPoints
             }
           }
           if (Names.size() > named) Rows.push_back(row);
@@ -555,7 +555,7 @@ class TAirwayTable {
           file->Begin);
     }
     // The points by end, each end's in the order read.
-    First.assign(EndCount + 1, 0);
+    First.assign(Ends.size() + 1, 0);
     for (const TPoint& point : Points) ++First[point.End + 1];
     for (std::size_t i = 1; i < First.size(); ++i) First[i] += First[i - 1];
     ByEnd.resize(Points.size());
@@ -563,6 +563,7 @@ class TAirwayTable {
     for (std::size_t i = 0; i < Points.size(); ++i)
       ByEnd[next[Points[i].End]++] = static_cast<std::uint32_t>(i);  // of 2 x 4,000,000 lines
     Slots = {};
+    Ends = {};
   }
 
   // The segments of the airway name, each once (a segment of both levels is listed twice), in
@@ -624,23 +625,28 @@ class TAirwayTable {
     std::uint32_t From, To;  // numbers of the ends
     char Direction;
   };
-  // A name of a row: its Key, and a name of more than eight bytes also upper-cased in LongNames.
+  // A name of a row: its Key, and a name of more than eight bytes also upper-cased in
+  // LongNames[Long - 1] (Long 0 for none).
   struct TName {
     std::uint64_t Key;
-    std::uint32_t Row;
-    std::size_t LongAt;
-    std::uint16_t LongSize;
+    std::uint32_t Row, Long;
   };
   std::string_view LongOf(const TName& name) const {
-    return std::string_view(LongNames).substr(name.LongAt, name.LongSize);
+    return name.Long == 0 ? std::string_view() : std::string_view(LongNames[name.Long - 1]);
   }
-  // A slot of the ends' table: the Keys of an end's ident and region, its kind, its number
-  // (kNoEnd: a free slot).
+  // An end: the Keys of its ident and region, and its kind.
   struct TEnd {
-    std::uint64_t Ident = 0, Region = 0;
-    TNavKind Kind = TNavKind::Intersection;
-    std::uint32_t Number = kNoEnd;
+    std::uint64_t Ident, Region;
+    TNavKind Kind;
+    bool operator==(const TEnd& other) const {
+      return Ident == other.Ident && Region == other.Region && Kind == other.Kind;
+    }
+    std::uint64_t Hash() const {
+      return (Ident ^ (Region >> 40) ^ (Region << 24) ^ static_cast<std::uint64_t>(Kind)) *
+             0x9E3779B97F4A7C15ULL;
+    }
   };
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
   // A point of an end as read: its texts in Texts from Text on (ident, region, airport,
   // latitude, longitude, of Sizes bytes).
   struct TPoint {
@@ -657,24 +663,22 @@ class TAirwayTable {
            std::none_of(text.begin(), text.end(), IsBlankOrControl);
   }
 
-  // The slot of an end in Slots: where it is, or the free slot where it would go.
-  std::size_t SlotOf(std::uint64_t ident, std::uint64_t region, TNavKind kind) const {
+  // The slot of an end in Slots: where it is, or the free slot where it would go. A slot holds
+  // the low half of its end's hash, to tell most other ends apart unread, and its number.
+  std::size_t SlotOf(const TEnd& end) const {
     const std::size_t mask = Slots.size() - 1;
-    const std::uint64_t mixed =
-        (ident ^ (region >> 40) ^ (region << 24) ^ static_cast<std::uint64_t>(kind)) *
-        0x9E3779B97F4A7C15ULL;
-    for (std::size_t i = static_cast<std::size_t>(mixed >> 32) & mask;; i = (i + 1) & mask) {
-      const TEnd& slot = Slots[i];
-      if (slot.Number == kNoEnd ||
-          (slot.Ident == ident && slot.Region == region && slot.Kind == kind))
-        return i;
+    const std::uint64_t hash = end.Hash(), tag = hash << 32;
+    for (std::size_t i = static_cast<std::size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = Slots[i];
+      if (slot == kFree || ((slot >> 32 << 32) == tag && Ends[slot & 0xFFFFFFFF] == end)) return i;
     }
   }
 
   // The number of an end, kNoEnd for one not kept.
   std::uint32_t FindEnd(std::string_view ident, std::string_view region, TNavKind kind) const {
     if (Slots.empty() || !IsKeyText(ident) || region.size() > 8) return kNoEnd;
-    return Slots[SlotOf(Key(ident), Key(region), kind)].Number;
+    const std::uint64_t slot = Slots[SlotOf({Key(ident), Key(region), kind})];
+    return slot == kFree ? kNoEnd : static_cast<std::uint32_t>(slot);
   }
 
   // The number of an end of a row, added when new; kNoEnd for a type that is none of 11, 2 or 3,
@@ -685,16 +689,18 @@ class TAirwayTable {
                           : type == "2" ? TNavKind::Ndb
                                         : TNavKind::Vor;
     if (!IsKeyText(ident) || region.size() > 8) return kNoEnd;
-    if (2 * (EndCount + 1) > Slots.size()) {  // at most half full: short runs of slots
-      std::vector<TEnd> slots(Slots.empty() ? 1024 : 2 * Slots.size());
-      slots.swap(Slots);
-      for (const TEnd& end : slots)
-        if (end.Number != kNoEnd) Slots[SlotOf(end.Ident, end.Region, end.Kind)] = end;
+    if (2 * (Ends.size() + 1) > Slots.size()) {  // at most half full: short runs of slots
+      Slots.assign(Slots.empty() ? 1024 : 2 * Slots.size(), kFree);
+      for (std::size_t i = 0; i < Ends.size(); ++i)
+        Slots[SlotOf(Ends[i])] = Ends[i].Hash() << 32 | i;
     }
-    const std::uint64_t identKey = Key(ident), regionKey = Key(region);
-    TEnd& slot = Slots[SlotOf(identKey, regionKey, kind)];
-    if (slot.Number == kNoEnd) slot = {identKey, regionKey, kind, EndCount++};
-    return slot.Number;
+    const TEnd end{Key(ident), Key(region), kind};
+    std::uint64_t& slot = Slots[SlotOf(end)];
+    if (slot == kFree) {
+      slot = end.Hash() << 32 | Ends.size();
+      Ends.push_back(end);
+    }
+    return static_cast<std::uint32_t>(slot);  // of 2 x kMostPoints ends
   }
 
   TPoint Keep(const TXPlanePoint& p, std::uint32_t end) {
@@ -721,9 +727,9 @@ class TAirwayTable {
 
   std::vector<TRow> Rows;
   std::vector<TName> Names;  // by Key, row and long name
-  std::string LongNames;
-  std::vector<TEnd> Slots;          // the ends by their Keys and kind, while loading
-  std::uint32_t EndCount = 0;
+  std::vector<std::string> LongNames;
+  std::vector<TEnd> Ends;             // by number, while loading
+  std::vector<std::uint64_t> Slots;  // the ends' table, while loading
   std::vector<TPoint> Points;         // in the order read
   std::vector<std::uint32_t> ByEnd;  // numbers of Points by end, each end's in the order read
   std::vector<std::uint32_t> First;  // the first of ByEnd of each end, and their end
