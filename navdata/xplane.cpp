@@ -492,6 +492,7 @@ class TAirwayTable {
     const std::size_t rows = std::min<std::uint64_t>(airways.File->Size() / 32, kMostPoints);
     Rows.reserve(rows);
     Names.reserve(rows);
+    TRow last{kNoEnd, kNoEnd, 'N'};
     ForEachLine(
         *airways.File, buffer,
         [&](std::string_view line, std::uint64_t at) {
@@ -501,7 +502,11 @@ class TAirwayTable {
           if (at == airways.Begin || line.size() > kLongestLine || count != 11 ||
               f[6].size() != 1 || std::string_view("NFB").find(f[6][0]) == std::string_view::npos)
             return true;
-          const TRow row{AddEnd(f[0], f[1], f[2]), AddEnd(f[3], f[4], f[5]), f[6][0]};
+          // Rows in a row share ends (the file lists them by their first end): the last row's
+          // are tried first.
+          const TRow row{AddEnd(f[0], f[1], f[2], last.From), AddEnd(f[3], f[4], f[5], last.To),
+                         f[6][0]};
+          last = row;
           if (row.From == kNoEnd || row.To == kNoEnd) return true;
           // A row is kept when it names an airway: rows and ends are bounded by the names.
           const auto number = static_cast<std::uint32_t>(Rows.size());
@@ -641,9 +646,13 @@ class TAirwayTable {
     bool operator==(const TEnd& other) const {
       return Ident == other.Ident && Region == other.Region && Kind == other.Kind;
     }
+    // Every bit of it depends on every byte of the end.
     std::uint64_t Hash() const {
-      return (Ident ^ (Region >> 40) ^ (Region << 24) ^ static_cast<std::uint64_t>(Kind)) *
-             0x9E3779B97F4A7C15ULL;
+      std::uint64_t h = Ident * 0x9E3779B97F4A7C15ULL ^
+                        (Region + static_cast<std::uint64_t>(Kind)) * 0xC2B2AE3D27D4EB4FULL;
+      h ^= h >> 32;
+      h *= 0xD6E8FEB86659FD93ULL;
+      return h ^ h >> 32;
     }
   };
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
@@ -682,8 +691,9 @@ class TAirwayTable {
   }
 
   // The number of an end of a row, added when new; kNoEnd for a type that is none of 11, 2 or 3,
-  // and for an end not kept.
-  std::uint32_t AddEnd(std::string_view ident, std::string_view region, std::string_view type) {
+  // and for an end not kept. The end numbered guess, when it is that end, is found at once.
+  std::uint32_t AddEnd(std::string_view ident, std::string_view region, std::string_view type,
+                       std::uint32_t guess) {
     if (type != "11" && type != "2" && type != "3") return kNoEnd;
     const TNavKind kind = type == "11"  ? TNavKind::Intersection
                           : type == "2" ? TNavKind::Ndb
@@ -695,6 +705,7 @@ class TAirwayTable {
         Slots[SlotOf(Ends[i])] = Ends[i].Hash() << 32 | i;
     }
     const TEnd end{Key(ident), Key(region), kind};
+    if (guess != kNoEnd && Ends[guess] == end) return guess;
     std::uint64_t& slot = Slots[SlotOf(end)];
     if (slot == kFree) {
       slot = end.Hash() << 32 | Ends.size();
