@@ -84,7 +84,17 @@ bool ReadDegrees(std::string_view text, bool latitude, double& value) {
   if (degrees > limit ||
       (degrees == limit && parts.Fraction.find_first_not_of('0') != std::string_view::npos))
     return false;
-  value = static_cast<double>(ReadNumber(text));
+  // A text of at most 15 digits and 22 decimals, as X-Plane's are, is one division of two exact
+  // doubles: the double nearest to it. A longer one is read at extended precision.
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (parts.Significant <= 15 && parts.Fraction.size() <= 22) {
+    const double magnitude = static_cast<double>(parts.Digits) / kTens[parts.Fraction.size()];
+    value = parts.Negative ? -magnitude : magnitude;
+  } else {
+    value = static_cast<double>(ReadNumber(text));
+  }
   return true;
 }
 

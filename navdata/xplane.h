@@ -53,7 +53,9 @@ std::unique_ptr<TNavSource> OpenXPlaneData(const std::string& folder);
 // build ...". False for a line that does not start with a version number.
 bool ReadXPlaneVersionLine(std::string_view line, int& version, std::string& cycle);
 
-// One point of earth_fix.dat or earth_nav.dat, as views into its line, and its position's values.
+// One point of earth_fix.dat or earth_nav.dat, as views into its line, and its position's values:
+// the doubles nearest to its texts (of up to 15 digits, as X-Plane writes them; a longer text is
+// read at extended precision).
 struct TXPlanePoint {
   std::string_view Latitude, Longitude, Ident, Airport, Region;
   TNavKind Kind = TNavKind::Intersection;
