@@ -271,9 +271,10 @@ TAirway::TAirway(std::string name, std::string source, const std::vector<TAirway
     idents[e] = UpperCase(end(e).Ident);
     order[e] = e;
   }
+  // Positions first: they tell most points apart without comparing texts.
   const auto key = [&](std::size_t e) {
     const TNavCandidate& c = end(e);
-    return std::tie(segments[e / 2].Fragment, c.Kind, idents[e], c.Latitude, c.Longitude);
+    return std::tie(c.Latitude, c.Longitude, segments[e / 2].Fragment, c.Kind, idents[e]);
   };
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return key(a) < key(b); });

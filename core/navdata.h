@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/waypoint.h"
@@ -159,7 +159,8 @@ class TNavData {
   std::string Failure;  // why the opening failed
   std::string MissingText;
   std::vector<std::unique_ptr<TNavSource>> List;
-  std::map<std::string, TAirway> Airways;  // by name upper-cased
+  // By name upper-cased; an airway stays where it is as others are added.
+  std::unordered_map<std::string, TAirway> Airways;
 };
 
 // One point of a plan's route as the resolution sees it, in route order (the departure first,
