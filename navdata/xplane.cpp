@@ -502,6 +502,7 @@ class TAirwayTable {
     const std::size_t rows = std::min<std::uint64_t>(airways.File->Size() / 32, kMostPoints);
     Rows.reserve(rows);
     Names.reserve(rows);
+    Ends.reserve(rows);
     TRow last{kNoEnd, kNoEnd, 'N'};
     ForEachLine(
         *airways.File, buffer,
@@ -544,6 +545,9 @@ class TAirwayTable {
                             [&](const TName& a, const TName& b) { return order(a) == order(b); }),
                 Names.end());
 
+    // Most ends are one point, of some 40 bytes of text.
+    Points.reserve(Ends.size() + Ends.size() / 8);
+    Texts.reserve(40 * Points.capacity());
     for (TPointFile* file : {&fixes, &navaids}) {
       if (!file->File) continue;
       const bool navaid = file->Holds == TPointFile::Navaids;
