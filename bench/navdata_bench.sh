@@ -7,7 +7,8 @@
 # its skarvel-convert runs beside the first in every plan measurement, interleaved by hyperfine.
 # Then a company-route file of 1,000 route strings expanded through earth_awy.dat (about 150,000
 # segments) against the same 100 plans and X-Plane files (goal: at most 1.5 times the plans'
-# time), after a check that every route converts, and its peak memory.
+# time), after a check that every route converts, beside the same routes of their airports alone
+# (what their 1,000 route files cost without airways), and its peak memory.
 # usage: bench/navdata_bench.sh [BUILD_FOLDER [BEFORE_BUILD_FOLDER]]   (default: build)
 # Needs hyperfine, python3 and /usr/bin/time. SKARVEL_BENCH_RUNS changes the number of timed
 # runs (10); SKARVEL_BENCH_DIR the folder the data is written in (default: under TMPDIR); the
@@ -102,21 +103,33 @@ fi
 echo "every route converts: exit status 0, $converted route files"
 company=("$exe" -f -o routes --navdata data/xplane data/companyroutes.xml)
 plans=("$exe" -f -o out --navdata data/xplane data/plans)
+# The same routes without their airways and points ("EDDF DCT LOWW"): what writing 1,000 route
+# files and placing 2,000 airports costs, beside the plans' 100.
+python3 -c 'import re, sys
+def ends(m):
+    tokens = m.group(2).split()
+    return "<route name=\"%s\">%s DCT %s</route>" % (m.group(1), tokens[0], tokens[-1])
+sys.stdout.write(re.sub(r"<route name=\"([^\"]*)\">([^<]*)</route>", ends, sys.stdin.read()))' \
+  <data/companyroutes.xml >airports.xml
+rm -rf airports && mkdir airports
+airports=("$exe" -f -o airports --navdata data/xplane airports.xml)
 hyperfine --warmup 1 --runs "$runs" --export-markdown companyroutes.md \
   -n "company routes" "${company[*]}" -n "100 plans" "${plans[*]}" 2>&1 | grep -v '^ *$' || true
 
 echo "== company routes, interleaved: $runs rounds of each in turn; medians of wall and CPU seconds"
-rm -f times.routes times.plans
+rm -f times.routes times.plans times.airports
 for ((round = 0; round < runs; round++)); do
   /usr/bin/time -a -o times.routes -f "%e %U %S" "${company[@]}"
   /usr/bin/time -a -o times.plans -f "%e %U %S" "${plans[@]}"
+  /usr/bin/time -a -o times.airports -f "%e %U %S" "${airports[@]}"
 done
 wall() { cut -d' ' -f1 "$1" | median; }
 cpu() { awk '{print $2 + $3}' "$1" | median; }
+ratio() { awk "BEGIN {printf \"%.2f\", $1 / $2}"; }
 for kind in wall cpu; do
-  r=$($kind times.routes) p=$($kind times.plans)
-  echo "$kind: company routes $r s, 100 plans $p s, ratio $(awk "BEGIN {printf \"%.2f\", $r / $p}")" \
-    "(goal: at most 1.5)"
+  r=$($kind times.routes) p=$($kind times.plans) a=$($kind times.airports)
+  echo "$kind: company routes $r s, 100 plans $p s, ratio $(ratio "$r" "$p") (goal: at most 1.5);" \
+    "the routes' airports alone $a s, ratio $(ratio "$a" "$p")"
 done
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 /usr/bin/time -f "peak memory: %M KiB  company routes" "${company[@]}"
