@@ -8,8 +8,6 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <map>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -369,18 +367,12 @@ class TKeyIndex {
     for (; Entries.size() > count; Entries.pop_back())
       Heads[Bucket(Entries.back().Key)] = Entries.back().Next;
   }
-  // In the order added.
   std::vector<std::uint32_t> Find(std::uint64_t key) const {
     std::vector<std::uint32_t> found;
-    Each(key, [&](std::uint32_t number) { found.push_back(number); return true; });
+    for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
+      if (Entries[i - 1].Key == key) found.push_back(Entries[i - 1].Number);
     std::reverse(found.begin(), found.end());
     return found;
-  }
-  // Each number of key to visit(number), newest first, until it returns false.
-  template <class TVisit>
-  void Each(std::uint64_t key, TVisit&& visit) const {
-    for (std::size_t i = Heads.empty() ? 0 : Heads[Bucket(key)]; i != 0; i = Entries[i - 1].Next)
-      if (Entries[i - 1].Key == key && !visit(Entries[i - 1].Number)) return;
   }
   std::size_t Size() const { return Entries.size(); }
 
