@@ -62,11 +62,8 @@ TFakeSource& Europe() {
 }
 
 // The route text of a route string, or "error: " and its message.
-std::string Route(const std::string& text, std::vector<std::string>* explained = nullptr) {
-  TNavData data = DataOf({&Europe()});
-  if (explained) data.Explain = [explained](const std::string& line) {
-    explained->push_back(line);
-  };
+// The route file of text from data, or "error: " and the message of its failure.
+std::string RouteFrom(TNavData& data, const std::string& text) {
   TLineList out;
   try {
     ConvertRouteString(text, out, data);
@@ -74,6 +71,14 @@ std::string Route(const std::string& text, std::vector<std::string>* explained =
     return std::string("error: ") + e.what();
   }
   return TextOf(out);
+}
+
+std::string Route(const std::string& text, std::vector<std::string>* explained = nullptr) {
+  TNavData data = DataOf({&Europe()});
+  if (explained) data.Explain = [explained](const std::string& line) {
+    explained->push_back(line);
+  };
+  return RouteFrom(data, text);
 }
 
 // The route text of an XML plan of these points, each "IDENT,KIND,AIRWAY,LAT,LON[,ALT]".
@@ -191,24 +196,13 @@ TEST(RouteString, WithoutAirwaysOrDataTheMessageSaysSo) {
   points.Add(K::Airport, "EDDF", "ED", 50, 8);
   points.Add(K::Airport, "LOWW", "LO", 48, 16);
   TNavData data = DataOf({&points});
-  TLineList out;
-  try {
-    ConvertRouteString("EDDF UL607 UZ650 LOWW", out, data);
-    FAIL();
-  } catch (const ENavDataError& e) {
-    EXPECT_STREQ(e.what(),
-                 "point 2 UL607 (waypoint) is in none of: points only (and none of them holds "
-                 "airways)");
-  }
+  EXPECT_EQ(RouteFrom(data, "EDDF UL607 UZ650 LOWW"),
+            "error: point 2 UL607 (waypoint) is in none of: points only (and none of them holds "
+            "airways)");
   TNavData none = DataOf({});
-  try {
-    ConvertRouteString("EDDF LOWW", out, none);
-    FAIL();
-  } catch (const ENavDataError& e) {
-    EXPECT_STREQ(e.what(),
-                 "the points of a route string are looked up in navigation data, and no "
-                 "navigation data was found (looked in X); name one");
-  }
+  EXPECT_EQ(RouteFrom(none, "EDDF LOWW"),
+            "error: the points of a route string are looked up in navigation data, and no "
+            "navigation data was found (looked in X); name one");
 }
 
 TEST(RouteString, ExplainNamesEachPointPlacedFromTheData) {
